@@ -1,8 +1,10 @@
 #include "host/engine.h"
 
+#include <js/GlobalObject.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Stack.h>
+#include <jsfriendapi.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,10 +31,24 @@ size_t ResidentBytes() {
          static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
+                              &JS::DefaultGlobalClassOps};
+
 Engine* g_engine = nullptr;  // set while the engine is up
 bool g_tried = false;
 
 }  // namespace
+
+JSObject* NewPlainGlobal(JSContext* cx) {
+  JS::RealmOptions options;
+  JS::RootedObject global(cx,
+                          JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
+                                             JS::FireOnNewGlobalHook, options));
+  if (!global) return nullptr;
+  JSAutoRealm realm(cx, global);
+  if (!JS::InitRealmStandardClasses(cx)) return nullptr;
+  return global;
+}
 
 Engine* Engine::Get() {
   if (!g_tried) {
@@ -66,6 +82,8 @@ bool Engine::SetUp() {
   if (cx_ == nullptr) return false;
   JS_SetNativeStackQuota(cx_, kNativeStackQuota);
   JS_SetGCParameter(cx_, JSGC_MAX_BYTES, kGcHeapLimit);
+  // Promise jobs wait in the engine's own queue until a host runs them.
+  if (!js::UseInternalJobQueues(cx_)) return false;
   if (!JS::InitSelfHostedCode(cx_)) return false;
   if (!JS_AddInterruptCallback(cx_, &Engine::InterruptCallback)) return false;
   watchdog_ = std::thread([this] { WatchdogLoop(); });
@@ -90,14 +108,30 @@ void Engine::WatchdogLoop() {
       continue;
     }
     wake_.wait_for(lock, kPollInterval);
-    if (!running_ || stop_reason_ != StopReason::kNone) continue;
+    if (!running_) continue;
+    if (stop_reason_ != StopReason::kNone) {
+      // Asked again while the stop lasts, so that whatever the stopped run
+      // still starts (queued promise jobs) ends as well.
+      JS_RequestInterruptCallback(cx_);
+      continue;
+    }
     StopReason reason = StopReason::kNone;
-    if (std::chrono::steady_clock::now() - started_ > kTimeLimit) {
-      reason = StopReason::kTimedOut;
-    } else if (ResidentBytes() > baseline_rss_ + kMemoryGrowthLimit) {
+    int level = -1;
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < deadlines_.size(); ++i) {
+      if (now > deadlines_[i]) {
+        reason = StopReason::kTimedOut;
+        level = static_cast<int>(i);
+        break;
+      }
+    }
+    if (reason == StopReason::kNone &&
+        ResidentBytes() > baseline_rss_ + kMemoryGrowthLimit) {
       reason = StopReason::kOutOfMemory;
+      level = static_cast<int>(deadlines_.size()) - 1;
     }
     if (reason != StopReason::kNone) {
+      stop_level_ = level;
       stop_reason_ = reason;
       JS_RequestInterruptCallback(cx_);
     }
@@ -115,30 +149,52 @@ bool Engine::InterruptCallback(JSContext* cx) {
   return false;  // ends the script: uncatchable
 }
 
-Engine::RunScope::RunScope(Engine& engine)
+Engine::RunScope::RunScope(Engine& engine,
+                           std::optional<std::chrono::milliseconds> limit)
     : engine_(engine), outermost_(engine.depth_ == 0) {
   ++engine_.depth_;
-  if (!outermost_) return;
+  if (!outermost_ && !limit) return;
+  const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard<std::mutex> lock(engine_.mutex_);
-    engine_.running_ = true;
-    engine_.started_ = std::chrono::steady_clock::now();
-    engine_.baseline_rss_ = ResidentBytes();
-    engine_.stop_reason_ = StopReason::kNone;
-    engine_.stop_place_ = {};
+    if (outermost_) {
+      engine_.running_ = true;
+      engine_.baseline_rss_ = ResidentBytes();
+      engine_.stop_reason_ = StopReason::kNone;
+      engine_.stop_level_ = -1;
+      engine_.stop_place_ = {};
+      engine_.deadlines_.clear();
+    }
+    level_ = static_cast<int>(engine_.deadlines_.size());
+    engine_.deadlines_.push_back(
+        now + (limit ? std::chrono::steady_clock::duration(*limit)
+                     : std::chrono::steady_clock::duration(kTimeLimit)));
   }
   engine_.wake_.notify_all();
 }
 
 Engine::RunScope::~RunScope() {
   --engine_.depth_;
-  if (!outermost_) return;
+  if (level_ < 0) return;
   std::lock_guard<std::mutex> lock(engine_.mutex_);
-  engine_.running_ = false;
+  engine_.deadlines_.resize(level_);
+  if (outermost_) {
+    engine_.running_ = false;
+  } else if (engine_.stop_level_ >= level_) {
+    // The stop ends here; the runs around this one go on.
+    engine_.stop_reason_ = StopReason::kNone;
+    engine_.stop_level_ = -1;
+  }
 }
 
 StopReason Engine::RunScope::stop_reason() const {
   return engine_.stop_reason_;
+}
+
+bool Engine::RunScope::stopped_here() const {
+  std::lock_guard<std::mutex> lock(engine_.mutex_);
+  return level_ >= 0 && engine_.stop_reason_ != StopReason::kNone &&
+         engine_.stop_level_ == level_;
 }
 
 }  // namespace bramble

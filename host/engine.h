@@ -14,8 +14,13 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace bramble {
+
+// A global with the standard ECMAScript classes and nothing of the host (no
+// way to files, network or processes), in a compartment of its own.
+JSObject* NewPlainGlobal(JSContext* cx);
 
 enum class StopReason { kNone, kTimedOut, kOutOfMemory };
 
@@ -46,19 +51,28 @@ class Engine {
   void Untrack(GlobalSlot* slot) { globals_.erase(slot); }
 
   // Marks a script run; the watchdog stops the run when it breaks a limit.
+  // The outermost run has kTimeLimit. A run inside it may bring its own,
+  // shorter limit: when that passes, only the inner run is stopped, and the
+  // native that started it goes on (stopped_here() tells it so); the stop
+  // ends with the inner scope.
   class RunScope {
    public:
-    explicit RunScope(Engine& engine);
+    explicit RunScope(Engine& engine,
+                      std::optional<std::chrono::milliseconds> limit = {});
     ~RunScope();
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
-    // Why the engine stopped the run, if it did.
+    // Why the engine stopped the run (or a run around it), if it did.
     StopReason stop_reason() const;
+    // Whether the stop is this scope's own: its limit passed, or memory ran
+    // over while it was the innermost limited run.
+    bool stopped_here() const;
     StopPlace stop_place() const { return engine_.stop_place_; }
 
    private:
     Engine& engine_;
     bool outermost_;
+    int level_ = -1;  // index among the limited runs; -1 without a limit
   };
 
  private:
@@ -75,11 +89,13 @@ class Engine {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool quit_ = false;
-  int depth_ = 0;  // nested runs: only the outermost is timed
+  int depth_ = 0;  // nested runs
   bool running_ = false;
-  std::chrono::steady_clock::time_point started_;
+  // The deadlines of the limited runs, outermost first.
+  std::vector<std::chrono::steady_clock::time_point> deadlines_;
   size_t baseline_rss_ = 0;
   std::atomic<StopReason> stop_reason_{StopReason::kNone};
+  int stop_level_ = -1;  // the limited run being stopped
   StopPlace stop_place_;
   std::set<GlobalSlot*> globals_;
 };

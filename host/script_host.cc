@@ -5,13 +5,16 @@
 #include <js/Conversions.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
+#include <js/Promise.h>
 #include <js/PropertyAndElement.h>
 #include <js/SourceText.h>
 #include <js/String.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <optional>
 
+#include "host/decoder_natives.h"
 #include "host/engine.h"
 #include "host/error_report.h"
 #include "text/byte_text.h"
@@ -35,22 +38,6 @@ struct ScriptHost::State {
 namespace {
 
 constexpr char kScriptFile[] = "script";
-
-const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
-                              &JS::DefaultGlobalClassOps};
-
-// A global with the standard ECMAScript classes and nothing of the host: no
-// way to files, network or processes.
-JSObject* NewGlobal(JSContext* cx) {
-  JS::RealmOptions options;
-  JS::RootedObject global(cx,
-                          JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
-                                             JS::FireOnNewGlobalHook, options));
-  if (!global) return nullptr;
-  JSAutoRealm realm(cx, global);
-  if (!JS::InitRealmStandardClasses(cx)) return nullptr;
-  return global;
-}
 
 JSString* NewString(JSContext* cx, std::string_view bytes) {
   const std::u16string units = BytesToUtf16(UntilNul(bytes));
@@ -175,7 +162,7 @@ void ScriptHost::Init() {
   s.engine = Engine::Get();
   if (s.engine != nullptr) {
     JSContext* cx = s.engine->context();
-    JSObject* global = NewGlobal(cx);
+    JSObject* global = NewPlainGlobal(cx);
     if (global != nullptr) {
       s.global.emplace(cx, global);
       s.engine->Track(&s.global);
@@ -271,10 +258,79 @@ std::string ScriptHost::RunBytes(std::string_view name, std::string_view arg1,
   return bytes;
 }
 
+std::string ScriptHost::RunAsync(std::string_view name, std::string_view arg) {
+  State& s = *state_;
+  if (!CanRun(s)) return {};
+  JSContext* cx = s.engine->context();
+  JSAutoRealm realm(cx, *s.global);
+  Engine::RunScope run(*s.engine);
+  JS::RootedValueArray<1> args(cx);
+  JSString* text = NewString(cx, arg);
+  if (text == nullptr) {
+    s.error = HostError(kErrorOutOfMemory, "out of memory");
+    return {};
+  }
+  args[0].setString(text);
+  const std::u16string function_name = BytesToUtf16(UntilNul(name));
+  JS::RootedObject global(cx, *s.global);
+  JS::RootedValue function(cx);
+  JS::RootedValue result(cx);
+  if (!JS_GetUCProperty(cx, global, function_name.data(), function_name.size(),
+                        &function) ||
+      !JS_CallFunctionValue(cx, global, function, args, &result)) {
+    s.error = ErrorFromEngine(cx, run, false);
+    return {};
+  }
+  if (result.isObject()) {
+    JS::RootedObject promise(cx, &result.toObject());
+    if (JS::IsPromiseObject(promise)) {
+      js::RunJobs(cx);
+      const JS::PromiseState state = JS::GetPromiseState(promise);
+      if (run.stop_reason() != StopReason::kNone) {
+        s.error = ErrorFromEngine(cx, run, false);
+        return {};
+      }
+      if (state == JS::PromiseState::Pending) {
+        s.error =
+            HostError(kErrorUnknown, "the script's promise never settled");
+        return {};
+      }
+      result = JS::GetPromiseResult(promise);
+      if (state == JS::PromiseState::Rejected) {
+        JS_SetPendingException(cx, result);
+        s.error = ErrorFromEngine(cx, run, false);
+        return {};
+      }
+    }
+  }
+  std::u16string units;
+  if (!ValueToUnits(cx, result, units)) {
+    s.error = ErrorFromEngine(cx, run, false);
+    return {};
+  }
+  s.error = ScriptError{};
+  return Utf16ToBytes(units);
+}
+
+bool ScriptHost::DefineDecoderNatives(std::string_view webcrack_script) {
+  State& s = *state_;
+  if (!CanRun(s)) return false;
+  JSContext* cx = s.engine->context();
+  JSAutoRealm realm(cx, *s.global);
+  JS::RootedObject global(cx, *s.global);
+  if (!bramble::DefineDecoderNatives(cx, global, webcrack_script)) {
+    JS_ClearPendingException(cx);
+    s.error = HostError(kErrorOutOfMemory, "out of memory");
+    return false;
+  }
+  s.error = ScriptError{};
+  return true;
+}
+
 int ScriptHost::Reset() {
   State& s = *state_;
   if (!CanRun(s)) return 0;
-  JSObject* global = NewGlobal(s.engine->context());
+  JSObject* global = NewPlainGlobal(s.engine->context());
   if (global == nullptr) {
     JS_ClearPendingException(s.engine->context());
     s.error = HostError(kErrorOutOfMemory, "out of memory");

@@ -53,6 +53,19 @@ class ScriptHost {
                                std::string_view arg3 = {},
                                std::string_view arg4 = {},
                                std::string_view arg5 = {});
+  // Calls the global function `name` with `arg`. When it gives a promise,
+  // runs the engine's promise jobs until it settles: the fulfilled value is
+  // the result, a rejection becomes the error record (Description holds its
+  // message). All of it under the usual time and memory limits.
+  std::string RunAsync(std::string_view name, std::string_view arg);
+  // For the decoder's own host, never the user's: defines
+  // brambleSandbox(code), which runs code in a fresh global of its own under
+  // a 2 s limit and gives JSON.stringify of its value (a failure or a stop
+  // throws an Error), and brambleLoadWebcrack(), which executes
+  // `webcrack_script` (UTF-8, kept by the caller for the host's lifetime) in
+  // this namespace on its first call only. Returns false, with the error
+  // recorded, when that fails.
+  bool DefineDecoderNatives(std::string_view webcrack_script);
   // Starts the namespace afresh.
   virtual int Reset();
   virtual int AddCode(std::string_view code);

@@ -1,21 +1,23 @@
-# Writes a C++ source that holds the given files, joined by line feeds, as
-# one constant text. Run in script mode:
+# Writes a C++ source that holds the given files, each followed by a line
+# feed, as one constant text with a NUL after it. The assembler copies the
+# files in (.incbin), so big inputs cost nothing here; BRAMBLE_EMBEDDED in
+# scripts/script_texts.cc declares the symbols. Run in script mode:
 #   cmake -DOUTPUT=<file.cc> -DSYMBOL=<name> -DINPUTS=<a;b;c> -P embed.cmake
-set(hex "")
+set(label "bramble_embedded_${SYMBOL}")
+set(body "")
 foreach(input IN LISTS INPUTS)
-  file(READ "${input}" content HEX)
-  string(APPEND hex "${content}0a")
+  get_filename_component(path "${input}" ABSOLUTE)
+  string(APPEND body "    \".incbin \\\"${path}\\\"\\n.byte 10\\n\"\n")
 endforeach()
-string(LENGTH "${hex}" hex_length)
-math(EXPR size "${hex_length} / 2")
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
 file(WRITE "${OUTPUT}.tmp"
   "// Generated at build time from the script sources; do not edit.\n"
   "#include <cstddef>\n"
-  "namespace bramble::embedded {\n"
-  "extern const char ${SYMBOL}[];\n"
-  "extern const std::size_t ${SYMBOL}Size;\n"
-  "const char ${SYMBOL}[] = {${bytes}'\\0'};\n"
-  "const std::size_t ${SYMBOL}Size = ${size};\n"
-  "}  // namespace bramble::embedded\n")
+  "__asm__(\".section .rodata\\n\"\n"
+  "    \".global ${label}\\n.global ${label}_size\\n\"\n"
+  "    \".balign 8\\n\"\n"
+  "    \"${label}_size:\\n.quad ${label}_end - ${label}\\n\"\n"
+  "    \"${label}:\\n\"\n"
+  "${body}"
+  "    \"${label}_end:\\n.byte 0\\n\"\n"
+  "    \".previous\\n\");\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -2,12 +2,19 @@
 
 #include <cstddef>
 
+// Each text is put into the program by scripts/embed.cmake under these
+// assembler names: its bytes, then a NUL that its size leaves out.
+#define BRAMBLE_EMBEDDED(symbol)                                            \
+  extern const char symbol[] __asm__("bramble_embedded_" #symbol);          \
+  extern const std::size_t symbol##Size __asm__("bramble_embedded_" #symbol \
+                                                "_size")
+
 namespace bramble {
 namespace embedded {
-extern const char kFormatterLibrary[];
-extern const std::size_t kFormatterLibrarySize;
-extern const char kPackerScript[];
-extern const std::size_t kPackerScriptSize;
+BRAMBLE_EMBEDDED(kFormatterLibrary);
+BRAMBLE_EMBEDDED(kPackerScript);
+BRAMBLE_EMBEDDED(kDecoderScript);
+BRAMBLE_EMBEDDED(kWebcrackScript);
 }  // namespace embedded
 
 std::string_view FormatterLibrary() {
@@ -16,6 +23,14 @@ std::string_view FormatterLibrary() {
 
 std::string_view PackerScript() {
   return {embedded::kPackerScript, embedded::kPackerScriptSize};
+}
+
+std::string_view DecoderScript() {
+  return {embedded::kDecoderScript, embedded::kDecoderScriptSize};
+}
+
+std::string_view WebcrackScript() {
+  return {embedded::kWebcrackScript, embedded::kWebcrackScriptSize};
 }
 
 }  // namespace bramble

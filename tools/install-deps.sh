@@ -39,8 +39,12 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The formatter library comes from npm, at the version package-lock.json pins.
+# The formatter library, the deobfuscator with its bundler, and the tools
+# that make test samples come from npm, at the versions package-lock.json
+# pins. Install scripts stay off: webcrack's optional native sandbox
+# (isolated-vm) is not built, the program brings its own.
 if [[ ! -f "$here/node_modules/js-beautify/js/lib/beautify.js" ]] ||
+   [[ ! -f "$here/node_modules/webcrack/package.json" ]] ||
    [[ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]]; then
-  (cd "$here" && npm ci --no-audit --no-fund)
+  (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund)
 fi

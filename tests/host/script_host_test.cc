@@ -207,5 +207,76 @@ TEST_F(ScriptHostTest, RunawayScriptIsStoppedAfterTenSeconds) {
   EXPECT_EQ(host_.Eval("n > 0"), "true");
 }
 
+// The decoder's natives, in a host of their own.
+class DecoderNativesTest : public ScriptHostTest {
+ protected:
+  void SetUp() override {
+    ScriptHostTest::SetUp();
+    ASSERT_TRUE(host_.DefineDecoderNatives(
+        "var loads = (loads || 0) + 1; var WC = {webcrack: loads};"));
+  }
+};
+
+TEST_F(DecoderNativesTest, SandboxRunsCodeInAFreshGlobalAndGivesJson) {
+  host_.ExecuteStatement(
+      "var secret = 7;\n"
+      "function sandboxed(code) {\n"
+      "  try { return String(brambleSandbox(code)); }\n"
+      "  catch (e) { return (e instanceof Error) + ': ' + e.message; }\n"
+      "}");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[1, 'a', {b: null}]", "[1,\"a\",{\"b\":null}]"},
+      {"'\\u4e2d'", "\"\xD6\xD0\""},  // GB18030 bytes out
+      {"var q = 2; q * 21", "42"},
+      {"undefined", "undefined"},
+      {"(function () {})", "undefined"},
+      // Nothing of the caller's global is there, nor of an earlier run.
+      {"typeof secret + typeof brambleSandbox + typeof q",
+       "\"undefinedundefinedundefined\""},
+      {"nosuch.x", "true: nosuch is not defined (line 1)"},
+      {"throw 'thrown'", "true: uncaught exception: thrown (line 1)"},
+      // Stopped at its own short limit; the caller goes on and can catch it.
+      {"for (;;) {}", "true: the sandboxed code was stopped after 2 s"},
+      {"try { for (;;) {} } catch (e) {}",
+       "true: the sandboxed code was stopped after 2 s"},
+  };
+  for (const auto& [code, expected] : cases) {
+    EXPECT_EQ(host_.Run("sandboxed", code), expected) << code;
+    EXPECT_EQ(host_.GetError().Number, "0") << code;
+  }
+  EXPECT_EQ(host_.Eval("secret"), "7");
+  // The deobfuscator is loaded on demand, once.
+  EXPECT_EQ(host_.Eval("typeof WC"), "undefined");
+  EXPECT_EQ(host_.Eval("brambleLoadWebcrack(); brambleLoadWebcrack(); loads"),
+            "1");
+}
+
+TEST_F(DecoderNativesTest, RunAsyncWaitsForThePromise) {
+  host_.ExecuteStatement(
+      "async function twice(t) { await null; return (await later(t)) + t; }\n"
+      "function later(t) { return new Promise(function (r) { r(t); }); }\n"
+      "async function fails(t) { await null; throw new Error('no ' + t); }\n"
+      "function plain(t) { return t.length; }\n"
+      "function never(t) { return new Promise(function () {}); }\n"
+      "async function loops(t) { await null; for (;;) {} }\n"
+      "async function sandboxLoops(t) {\n"
+      "  await null; return brambleSandbox('for (;;) {}');\n"
+      "}");
+  EXPECT_EQ(host_.RunAsync("twice", "ab"), "abab");
+  EXPECT_EQ(host_.GetError().Number, "0");
+  EXPECT_EQ(host_.RunAsync("plain", "abc"), "3");
+  EXPECT_EQ(host_.RunAsync("fails", "way"), "");
+  EXPECT_EQ(host_.GetError().Description, "no way");
+  EXPECT_EQ(host_.RunAsync("never", ""), "");
+  EXPECT_NE(host_.GetError().Number, "0");
+  EXPECT_EQ(host_.RunAsync("sandboxLoops", ""), "");
+  EXPECT_EQ(host_.GetError().Description,
+            "the sandboxed code was stopped after 2 s");
+  // A promise job that runs away is stopped at the run's own limit.
+  EXPECT_EQ(host_.RunAsync("loops", ""), "");
+  EXPECT_EQ(host_.GetError().Number, FormatNumber(kErrorTimedOut));
+  EXPECT_EQ(host_.RunAsync("twice", "c"), "cc");
+}
+
 }  // namespace
 }  // namespace bramble

@@ -1,0 +1,64 @@
+#include "scripts/decoder_host.h"
+
+#include <memory>
+
+#include "host/script_host.h"
+#include "scripts/script_texts.h"
+
+namespace bramble {
+namespace {
+
+std::unique_ptr<ScriptHost>& DecoderHost() {
+  static std::unique_ptr<ScriptHost> host;
+  return host;
+}
+
+// The decoder's host, made and given its script on first use. Null when
+// that fails; `error` then says why.
+ScriptHost* GetDecoderHost(ScriptError& error) {
+  std::unique_ptr<ScriptHost>& host = DecoderHost();
+  if (host) return host.get();
+  auto made = std::make_unique<ScriptHost>();
+  made->Init();
+  if (made->GetError().Number == "0" &&
+      made->DefineDecoderNatives(WebcrackScript())) {
+    made->ExecuteStatement(DecoderScript());
+  }
+  error = made->GetError();
+  if (error.Number != "0") {
+    made->Destroy();
+    return nullptr;
+  }
+  host = std::move(made);
+  return host.get();
+}
+
+bool WasStopped(const ScriptError& error) {
+  return error.Number == FormatNumber(kErrorTimedOut) ||
+         error.Number == FormatNumber(kErrorOutOfMemory);
+}
+
+}  // namespace
+
+std::string RunDecoder(std::string_view entry, std::string_view text,
+                       ScriptError* error) {
+  ScriptError record;
+  std::string result;
+  if (ScriptHost* host = GetDecoderHost(record)) {
+    result = host->RunAsync(entry, text);
+    record = host->GetError();
+    // What a stopped run left behind stays in its global: start afresh.
+    if (WasStopped(record)) ReleaseDecoderHost();
+  }
+  if (error != nullptr) *error = record;
+  return result;
+}
+
+void ReleaseDecoderHost() {
+  std::unique_ptr<ScriptHost>& host = DecoderHost();
+  if (!host) return;
+  host->Destroy();
+  host.reset();
+}
+
+}  // namespace bramble

@@ -1,0 +1,28 @@
+// The decoder's own script host: created on first use, kept for the rest of
+// the run (the deobfuscator it loads stays compiled), apart from every host
+// that runs the user's code.
+#ifndef BRAMBLE_SCRIPTS_DECODER_HOST_H_
+#define BRAMBLE_SCRIPTS_DECODER_HOST_H_
+
+#include <string>
+#include <string_view>
+
+#include "host/script_error.h"
+
+namespace bramble {
+
+// Calls the decoder script's async function `entry` (for example
+// "deobfuscate" or "unpackText") on `text` and waits for its result. Texts
+// are the program's byte strings. Gives the empty text when it fails;
+// `error`, when given, receives the error record of the call. After a run
+// that was stopped, the next call starts with a new host.
+std::string RunDecoder(std::string_view entry, std::string_view text,
+                       ScriptError* error = nullptr);
+
+// Releases the decoder's host, if there is one; the next call makes a new
+// one. Safe to call at exit.
+void ReleaseDecoderHost();
+
+}  // namespace bramble
+
+#endif  // BRAMBLE_SCRIPTS_DECODER_HOST_H_

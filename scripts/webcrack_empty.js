@@ -1,0 +1,1 @@
+// Stands in for modules the bundled deobfuscator never uses here.

@@ -1,0 +1,1 @@
+export { webcrack } from 'webcrack';
