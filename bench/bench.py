@@ -16,7 +16,17 @@ outputs are checked too: bramble format against the js-beautify command
 line, byte for byte, and unpack of pack (bramble's own, and js-beautify's
 unpacker of the packed form) against the input.
 
-Builds nothing: build bramble first (cmake --build build --target bramble).
+The decoder's javascript-obfuscator step is timed against webcrack on
+Node.js (the version package-lock.json pins, the same options, Node's vm as
+its sandbox) on a sample of about 100 KB that javascript-obfuscator makes
+from one of js-beautify's source files at its high preset; both outputs
+must be the same. Both sides run in one process each (decoder_bench, a
+helper next to bramble, for bramble's decoder): "load" is a first call on
+a one-line text, which loads the deobfuscator; "first" and "best" are
+the first and the best call on the sample after it.
+
+Builds nothing: build bramble first (cmake --build build --target bramble
+decoder_bench).
 """
 
 import argparse
@@ -44,6 +54,39 @@ const packed = fs.readFileSync(process.argv[1], 'utf8');
 process.stdout.write(P_A_C_K_E_R.unpack(packed));
 """
 
+# Times webcrack on Node.js in one process, as decoder_bench does for
+# bramble: argv INPUT OUTPUT RUNS; run as an ES module from the source tree.
+WEBCRACK_ON_NODE = """
+import fs from 'node:fs';
+import vm from 'node:vm';
+const [input, output, runs] = process.argv.slice(1);
+const code = fs.readFileSync(input, 'utf8');
+const options = () => ({
+  deobfuscate: true, unminify: true, unpack: false, jsx: false, mangle: false,
+  sandbox: async (setup) => {
+    const value = vm.runInNewContext(setup, Object.create(null),
+                                     {timeout: 2000});
+    return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
+  },
+});
+let started = performance.now();
+const { webcrack } = await import('webcrack');
+await webcrack('var a = 1;', options());
+console.log(`load ${((performance.now() - started) / 1000).toFixed(3)}`);
+let best = Infinity, result;
+for (let i = 0; i < Number(runs); i++) {
+  started = performance.now();
+  result = await webcrack(code, options());
+  const took = (performance.now() - started) / 1000;
+  if (i === 0) console.log(`first ${took.toFixed(3)}`);
+  best = Math.min(best, took);
+}
+console.log(`best ${best.toFixed(3)}`);
+fs.writeFileSync(output, result.code);
+"""
+OBFUSCATE = ROOT / "tests/scripts/obfuscate.js"
+OBFUSCATOR_SOURCE = MODULES / "js-beautify/js/src/core/inputscanner.js"
+
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -53,6 +96,8 @@ def parse_args():
                         help="input sizes in MB, comma-separated (default: 1,2,4)")
     parser.add_argument("--runs", type=int, default=3,
                         help="runs of each measurement, the best counts (default: 3)")
+    parser.add_argument("--deobfuscate-only", action="store_true",
+                        help="only the javascript-obfuscator sample")
     parser.add_argument("--keep", metavar="DIR",
                         help="make the inputs and outputs in DIR and keep them")
     parser.add_argument("files", nargs="*",
@@ -240,13 +285,50 @@ def check_round_trips(bramble, sources, work):
     return packed, problems
 
 
+def timings(command):
+    """Runs a helper that prints "name seconds" lines; gives them, and the
+    peak resident MB."""
+    with tempfile.TemporaryFile() as out:
+        _, rss = run(command, stdout=out)
+        out.seek(0)
+        lines = out.read().decode().split()
+    return dict(zip(lines[0::2], map(float, lines[1::2]))), rss
+
+
+def bench_deobfuscate(build, runs, work):
+    sample = work / "obfuscated-high.js"
+    with open(sample, "wb") as out, open(OBFUSCATOR_SOURCE, "rb") as source:
+        subprocess.run(["node", OBFUSCATE,
+                        '{"optionsPreset": "high-obfuscation", "seed": 1}'],
+                       stdin=source, stdout=out, check=True)
+    ours_out, node_out = work / "deobfuscated-ours.js", work / "deobfuscated-node.js"
+    ours, ours_rss = timings([build / "decoder_bench", sample, ours_out,
+                              str(runs)])
+    node, node_rss = timings(["node", "--input-type=module", "-e",
+                              WEBCRACK_ON_NODE, sample, node_out, str(runs)])
+    same = same_bytes(ours_out, node_out)
+    rows = [[name, f"{ours[name]:.3f}", f"{node[name]:.3f}",
+             f"{ours[name] / node[name]:.2f}"]
+            for name in ("load", "first", "best")]
+    print_table(f"deobfuscate {sample.stat().st_size / 1024:.0f} KB of "
+                f"javascript-obfuscator output (high preset): the decoder "
+                f"against webcrack on Node.js, seconds (peak RSS "
+                f"{ours_rss:.0f} MB against {node_rss:.0f} MB; same output: "
+                f"{'yes' if same else 'NO'})",
+                ["call", "bramble", "node", "bramble/node"], rows)
+    return [] if same else ["deobfuscate: the decoder's output differs from "
+                            "webcrack's on Node.js"]
+
+
 def main():
     args = parse_args()
     bramble = Path(args.build).resolve() / "bramble"
     if not os.access(bramble, os.X_OK):
         sys.exit(f"bench: no {bramble}: build it first "
                  f"(cmake --build {args.build} --target bramble)")
-    for needed in (JS_BEAUTIFY_CLI, UNPACKER):
+    if not os.access(bramble.parent / "decoder_bench", os.X_OK):
+        sys.exit(f"bench: no decoder_bench in {args.build}: build it first")
+    for needed in (JS_BEAUTIFY_CLI, UNPACKER, OBFUSCATE, OBFUSCATOR_SOURCE):
         if not needed.is_file():
             sys.exit(f"bench: no {needed}: run tools/install-deps.sh")
     if shutil.which("node") is None:
@@ -254,6 +336,11 @@ def main():
     work = Path(args.keep or tempfile.mkdtemp(prefix="bramble-bench-"))
     work.mkdir(parents=True, exist_ok=True)
     try:
+        if args.deobfuscate_only:
+            problems = bench_deobfuscate(bramble.parent, args.runs, work)
+            for problem in problems:
+                print(f"PROBLEM: {problem}")
+            return 1 if problems else 0
         if args.files:
             sources = minifieds = [Path(f).resolve() for f in args.files]
         else:
@@ -270,6 +357,7 @@ def main():
         packed, round_trip_problems = check_round_trips(bramble, sources, work)
         problems += round_trip_problems
         bench_growth("unpack", bramble, packed, args.runs, work)
+        problems += bench_deobfuscate(bramble.parent, args.runs, work)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

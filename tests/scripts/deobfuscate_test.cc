@@ -1,0 +1,204 @@
+// The decoder on javascript-obfuscator output made at test time by the real
+// tool (the pinned npm package, run by Node.js).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/script_error.h"
+#include "host/script_host.h"
+#include "scripts/decoder_host.h"
+#include "tests/cli/run_program.h"
+
+namespace bramble {
+namespace {
+
+const std::string kObfuscate =
+    std::string(BRAMBLE_SOURCE_DIR) + "/tests/scripts/obfuscate.js";
+
+std::string Obfuscate(const std::string& source, const std::string& options) {
+  const ProgramOutcome made =
+      RunProgram(BRAMBLE_NODE, {kObfuscate, options}, source);
+  EXPECT_EQ(made.status, 0) << made.err;
+  return made.out;
+}
+
+// JSON of results() after `code` runs in a fresh host; empty on failure.
+std::string Results(const std::string& code) {
+  ScriptHost host;
+  host.Init();
+  host.ExecuteStatement(code);
+  EXPECT_EQ(host.GetError().Number, "0") << host.GetError().Description;
+  std::string json = host.Eval("JSON.stringify(results())");
+  host.Destroy();
+  return json;
+}
+
+// The name of the function that holds the string array.
+std::string StringArrayFunction(const std::string& code) {
+  static const std::regex array_function(
+      R"(function (_0x[0-9a-f]+)\(\) *\{ *(var|const|let) _0x[0-9a-f]+ *= *\[)");
+  std::smatch match;
+  return std::regex_search(code, match, array_function) ? match[1].str() : "";
+}
+
+bool HasLiteral(const std::string& code, const std::string& text) {
+  return code.find('\'' + text + '\'') != std::string::npos ||
+         code.find('"' + text + '"') != std::string::npos;
+}
+
+struct Sample {
+  std::string name;
+  std::string options;               // javascript-obfuscator's, as JSON
+  std::string source;                // defines results()
+  std::vector<std::string> strings;  // must be literals again
+};
+
+const std::vector<Sample>& Samples() {
+  static const std::vector<Sample> samples = {
+      {"default preset",
+       R"({"optionsPreset": "default", "seed": 7})",
+       "function greet(name) { return 'Hello, ' + name + '!'; }\n"
+       "function results() { return [greet('Ann'), greet('Bo').length]; }",
+       {"Hello, ", "Ann"}},
+      {"low preset",
+       R"({"optionsPreset": "low-obfuscation", "seed": 7})",
+       "var colours = ['crimson', 'teal', 'ochre'];\n"
+       "function pick(i) { return colours[i % colours.length].toUpperCase(); "
+       "}\n"
+       "function results() { return [pick(4), pick(2)]; }",
+       {"crimson", "ochre"}},
+      {"medium preset",
+       R"({"optionsPreset": "medium-obfuscation", "seed": 7})",
+       "var shop = {title: 'Corner shop',\n"
+       "  price: function (n) { return n * 3 + ' coins'; }};\n"
+       "function results() { return [shop.title, shop.price(7)]; }",
+       {"Corner shop", " coins"}},
+      {"high preset",
+       R"({"optionsPreset": "high-obfuscation", "seed": 7})",
+       "function classify(n) {\n"
+       "  if (n < 0) return 'negative';\n"
+       "  if (n === 0) return 'zero';\n"
+       "  return n % 2 ? 'odd' : 'even';\n}\n"
+       "function results() { return [-3, 0, 5, 8].map(classify); }",
+       {"negative", "zero", "odd", "even"}},
+      {"base64 strings",
+       R"({"seed": 7, "stringArrayThreshold": 1,
+           "stringArrayEncoding": ["base64"]})",
+       "function wrap(tag, text) {\n"
+       "  return '<' + tag + '>' + text + '</' + tag + '>';\n}\n"
+       "function results() { return [wrap('em', 'quiet'), wrap('b', 'loud')]; "
+       "}",
+       {"quiet", "loud", "</"}},
+      {"rc4 strings",
+       R"({"seed": 7, "stringArrayThreshold": 1,
+           "stringArrayEncoding": ["rc4"]})",
+       "function count(text) {\n"
+       "  var vowels = 0;\n"
+       "  for (var c of text) if ('aeiou'.indexOf(c) >= 0) vowels++;\n"
+       "  return vowels + ' vowels in ' + text;\n}\n"
+       "function results() { return [count('obfuscation'), count('rhythm')]; }",
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"wrapper functions",
+       R"({"seed": 7, "stringArrayThreshold": 1,
+           "stringArrayWrappersType": "function",
+           "stringArrayWrappersCount": 2,
+           "stringArrayWrappersChainedCalls": true})",
+       "function format(d) { return d.year + '-' + d.month; }\n"
+       "function results() {\n"
+       "  var out = [];\n"
+       "  out.push(format({year: 2024, month: 'May'}));\n"
+       "  out.push('done');\n"
+       "  return out;\n}",
+       {"May", "done"}},
+      {"split strings",
+       R"({"seed": 7, "stringArrayThreshold": 1, "splitStrings": true,
+           "splitStringsChunkLength": 4})",
+       "function banner() { return 'a rather long sentence to split'; }\n"
+       "function results() { return [banner(), banner().split(' ').length]; }",
+       {"a rather long sentence to split"}},
+      {"dead code",
+       R"({"seed": 7, "stringArrayThreshold": 1, "deadCodeInjection": true,
+           "deadCodeInjectionThreshold": 1})",
+       "function fizz(n) {\n"
+       "  return n % 15 === 0 ? 'FizzBuzz' : n % 3 === 0 ? 'Fizz'\n"
+       "      : n % 5 === 0 ? 'Buzz' : String(n);\n}\n"
+       "function results() {\n"
+       "  var r = [];\n"
+       "  for (var i = 1; i <= 15; i++) r.push(fizz(i));\n"
+       "  return r;\n}",
+       {"FizzBuzz", "Fizz", "Buzz"}},
+      {"control-flow flattening",
+       R"({"seed": 7, "stringArrayThreshold": 1,
+           "controlFlowFlattening": true,
+           "controlFlowFlatteningThreshold": 1})",
+       "function steps(x) {\n"
+       "  var log = [];\n"
+       "  log.push('start');\n"
+       "  x = x * 2;\n"
+       "  log.push('doubled ' + x);\n"
+       "  x = x - 1;\n"
+       "  log.push('less one ' + x);\n"
+       "  return log.join('; ');\n}\n"
+       "function results() { return [steps(5), steps(-1)]; }",
+       {"start", "doubled ", "less one ", "; "}},
+  };
+  return samples;
+}
+
+TEST(DeobfuscateTest, ObfuscatorOutputComesBackReadableWithTheSameResults) {
+  // A leftover decoder call: a hex-named function on a number literal.
+  static const std::regex decoder_call(
+      R"(_0x[0-9a-f]+\(\s*-?(0x[0-9a-f]+|[0-9]+)\s*[,)])");
+  for (const Sample& sample : Samples()) {
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(sample.source);
+    ASSERT_FALSE(expected.empty());
+    const std::string obfuscated = Obfuscate(sample.source, sample.options);
+    const std::string array_function = StringArrayFunction(obfuscated);
+    ASSERT_FALSE(array_function.empty()) << obfuscated.substr(0, 300);
+
+    ScriptError error;
+    const std::string decoded = RunDecoder("deobfuscate", obfuscated, &error);
+    ASSERT_EQ(error.Number, "0") << error.Description;
+    EXPECT_EQ(Results(decoded), expected) << decoded.substr(0, 2000);
+    for (const std::string& text : sample.strings) {
+      EXPECT_TRUE(HasLiteral(decoded, text)) << text << "\n"
+                                             << decoded.substr(0, 2000);
+    }
+    EXPECT_EQ(decoded.find(array_function), std::string::npos)
+        << decoded.substr(0, 2000);
+    EXPECT_FALSE(std::regex_search(decoded, decoder_call))
+        << decoded.substr(0, 2000);
+  }
+}
+
+TEST(DeobfuscateTest, ADecoderThatNeverEndsIsStoppedAndReported) {
+  const Sample& sample = Samples().front();
+  std::string looping = Obfuscate(sample.source, sample.options);
+  // The string array's rotation runs until a sum over its entries meets
+  // this number: make it one that is never met.
+  static const std::regex rotation_target(
+      R"(\}\((_0x[0-9a-f]+), *0x[0-9a-f]+\)\))");
+  ASSERT_TRUE(std::regex_search(looping, rotation_target));
+  looping = std::regex_replace(looping, rotation_target, "}($1,0x7ffffff0))");
+
+  ScriptError error;
+  EXPECT_EQ(RunDecoder("deobfuscate", looping, &error), "");
+  EXPECT_NE(error.Number, "0");
+  EXPECT_EQ(error.Description, "the sandboxed code was stopped after 2 s");
+
+  // The engine and the decoder go on working.
+  ScriptHost host;
+  host.Init();
+  EXPECT_EQ(host.Eval("6 * 7"), "42");
+  host.Destroy();
+  const std::string decoded = RunDecoder(
+      "deobfuscate", Obfuscate(sample.source, sample.options), &error);
+  EXPECT_EQ(error.Number, "0") << error.Description;
+  EXPECT_EQ(Results(decoded), Results(sample.source));
+}
+
+}  // namespace
+}  // namespace bramble
