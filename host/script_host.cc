@@ -77,6 +77,13 @@ bool CanRun(ScriptHost::State& s) {
   return true;
 }
 
+// Runs the promise jobs the script queued, as a page does once a script has
+// run; false when the engine stopped the run meanwhile.
+bool RunPromiseJobs(JSContext* cx, const Engine::RunScope& run) {
+  js::RunJobs(cx);
+  return run.stop_reason() == StopReason::kNone;
+}
+
 // Compiles and runs `text` in the host's global. On failure records the
 // error and returns false.
 bool RunSource(ScriptHost::State& s, std::string_view text,
@@ -92,7 +99,8 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
   bool ok = buffer.init(cx, source.data(), source.size(),
                         JS::SourceOwnership::Borrowed);
   JS::RootedScript script(cx, ok ? JS::Compile(cx, options, buffer) : nullptr);
-  ok = script && JS_ExecuteScript(cx, script, result);
+  ok = script && JS_ExecuteScript(cx, script, result) &&
+       RunPromiseJobs(cx, run);
   if (!ok) {
     s.error = ErrorFromEngine(cx, run, !script);
     return false;
@@ -113,7 +121,7 @@ bool CallFunction(ScriptHost::State& s, std::string_view name,
   const bool ok = JS_GetUCProperty(cx, global, function_name.data(),
                                    function_name.size(), &function) &&
                   JS_CallFunctionValue(cx, global, function, args, &result) &&
-                  ValueToUnits(cx, result, units);
+                  RunPromiseJobs(cx, run) && ValueToUnits(cx, result, units);
   if (!ok) {
     units.clear();
     s.error = ErrorFromEngine(cx, run, false);
@@ -284,7 +292,7 @@ std::string ScriptHost::RunAsync(std::string_view name, std::string_view arg) {
   if (result.isObject()) {
     JS::RootedObject promise(cx, &result.toObject());
     if (JS::IsPromiseObject(promise)) {
-      js::RunJobs(cx);
+      RunPromiseJobs(cx, run);
       const JS::PromiseState state = JS::GetPromiseState(promise);
       if (run.stop_reason() != StopReason::kNone) {
         s.error = ErrorFromEngine(cx, run, false);

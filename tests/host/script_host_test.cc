@@ -31,6 +31,16 @@ TEST_F(ScriptHostTest, NamespacePersistsAndNumberIsZeroAfterSuccess) {
   EXPECT_EQ(host_.GetError().Number, "0");
 }
 
+TEST_F(ScriptHostTest, PromiseJobsRunOnceTheScriptHasRun) {
+  host_.ExecuteStatement(
+      "var log = [];\n"
+      "Promise.resolve().then(function () { log.push('then'); });\n"
+      "(async function () { await null; log.push('await'); })();\n"
+      "log.push('script');");
+  EXPECT_EQ(host_.GetError().Number, "0");
+  EXPECT_EQ(host_.Eval("log.join()"), "script,then,await");
+}
+
 TEST_F(ScriptHostTest, EachHostHasItsOwnGlobal) {
   host_.ExecuteStatement("var mine = 1;");
   ScriptHost other;
