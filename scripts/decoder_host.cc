@@ -4,6 +4,7 @@
 
 #include "host/script_host.h"
 #include "scripts/script_texts.h"
+#include "text/gb18030.h"
 
 namespace bramble {
 namespace {
@@ -22,7 +23,8 @@ ScriptHost* GetDecoderHost(ScriptError& error) {
   made->Init();
   if (made->GetError().Number == "0" &&
       made->DefineDecoderNatives(WebcrackScript())) {
-    made->ExecuteStatement(DecoderScript());
+    // The script's files are UTF-8; hosts take the program's bytes.
+    made->ExecuteStatement(TextFromUtf8(DecoderScript()));
   }
   error = made->GetError();
   if (error.Number != "0") {

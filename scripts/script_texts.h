@@ -10,7 +10,7 @@ namespace bramble {
 std::string_view FormatterLibrary();
 // Defines uncode, a (62), encode and num.
 std::string_view PackerScript();
-// The decoder's own script (ASCII): defines deobfuscate and unpackText.
+// The decoder's own script (UTF-8): defines deobfuscate and unpackText.
 std::string_view DecoderScript();
 // The webcrack deobfuscator with the little it needs from its host (UTF-8):
 // defines WC, with WC.webcrack.
