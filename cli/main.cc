@@ -32,13 +32,18 @@ std::string OnOneLine(std::string_view text) {
   return line;
 }
 
-// The error record as the user reads it, in UTF-8.
+// The error record as the user reads it, in UTF-8. The decoder's errors
+// have no place in the input: the code that failed was one it unwrapped.
 std::string DescribeScriptError(Transform transform, const ScriptError& e) {
-  std::string message = std::string(TransformName(transform)) +
-                        ": script error at line " + e.Line + ", column " +
-                        e.Column + ": " +
-                        OnOneLine(BytesToEditorUtf8(e.Description));
-  if (!e.Text.empty()) message += "\n    " + BytesToEditorUtf8(e.Text);
+  std::string message =
+      std::string(TransformName(transform)) + ": script error";
+  if (transform != Transform::kUnpack) {
+    message += " at line " + e.Line + ", column " + e.Column;
+  }
+  message += ": " + OnOneLine(BytesToEditorUtf8(e.Description));
+  if (!e.Text.empty() && transform != Transform::kUnpack) {
+    message += "\n    " + BytesToEditorUtf8(e.Text);
+  }
   return message;
 }
 
@@ -55,10 +60,15 @@ int Run(const CommandLine& line) {
     return kExitInputOutputError;
   }
   ScriptError script_error;
-  const std::string output = RunTransform(line.transform, input, script_error);
+  std::string note;
+  const std::string output =
+      RunTransform(line.transform, input, script_error, &note);
   if (script_error.Number != "0") {
     Complain(DescribeScriptError(line.transform, script_error));
     return kExitScriptError;
+  }
+  if (!note.empty()) {
+    Complain(std::string(TransformName(line.transform)) + ": " + note);
   }
   if (!WriteWhole(stdout, output)) {
     Complain("could not write standard output");

@@ -7,6 +7,8 @@
 #include "host/script_host.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "scripts/run_unpacker.h"
+#include "text/gb18030.h"
 
 namespace bramble {
 namespace {
@@ -20,23 +22,25 @@ constexpr std::array<std::pair<std::string_view, Transform>, 4> kNames = {{
 
 // Runs on the program's own bytes.
 std::string RunOnBytes(Transform transform, std::string_view text,
-                       ScriptError& error) {
+                       ScriptError& error, std::string& note) {
   switch (transform) {
     case Transform::kFormat:
       return RunFormatter(text, false, &error);
     case Transform::kMinify:
       return RunMinifier(text, &error);
-    case Transform::kPack:
-    case Transform::kUnpack: {
+    case Transform::kPack: {
       ScriptHost host;
       host.Init();
-      std::string result =
-          RunPacker(host,
-                    transform == Transform::kPack ? PackerEntry::kPack
-                                                  : PackerEntry::kUnpack,
-                    text, &error);
+      std::string result = RunPacker(host, PackerEntry::kPack, text, &error);
       host.Destroy();
       return result;
+    }
+    case Transform::kUnpack: {
+      Unpacked result = RunUnpacker(text);
+      error = result.error;
+      note = result.summary.empty() ? TextFromUtf8("没有找到可解密的代码")
+                                    : TextFromUtf8("解密：") + result.summary;
+      return std::move(result.text);
     }
   }
   return {};
@@ -59,10 +63,12 @@ std::string_view TransformName(Transform transform) {
 }
 
 std::string RunTransform(Transform transform, std::string_view utf8,
-                         ScriptError& error) {
+                         ScriptError& error, std::string* note) {
+  std::string note_text;
   const std::string result =
-      RunOnBytes(transform, Utf8InputToText(utf8), error);
+      RunOnBytes(transform, Utf8InputToText(utf8), error, note_text);
   if (error.Number != "0") return {};
+  if (note != nullptr) *note = TextToUtf8Output(note_text);
   return TextToUtf8Output(result);
 }
 

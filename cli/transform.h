@@ -22,9 +22,11 @@ std::string_view TransformName(Transform transform);
 // bytes that are not valid UTF-8 stay raw bytes of the program's text.
 // A minified result loses its leading line feed, as in the window. On a
 // script failure gives the empty text; `error` receives the host's error
-// record either way ("0" as Number on success).
+// record either way ("0" as Number on success). `note`, when given,
+// receives what the user should read besides the result (for unpack, what
+// was decoded or that nothing was), in UTF-8.
 std::string RunTransform(Transform transform, std::string_view utf8,
-                         ScriptError& error);
+                         ScriptError& error, std::string* note = nullptr);
 
 }  // namespace bramble
 

@@ -5,6 +5,7 @@
 #include "host/script_error.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "scripts/run_unpacker.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
 #include "shell/output_log.h"
@@ -41,11 +42,21 @@ void CompressCode(MainWindow& window) {
   Replace(window, result, error, "压缩出现错误，");
 }
 
+// Decodes in a host of its own: the user's namespace is never touched.
+// Text that holds nothing to decode stays, and the output box says so.
 void UnpackCode(MainWindow& window) {
-  ScriptError error;
-  const std::string result = RunPacker(GlobalHost(), PackerEntry::kUnpack,
-                                       GetEditorText(window.editor()), &error);
-  Replace(window, result, error, "解密出现错误，");
+  const Unpacked result = RunUnpacker(GetEditorText(window.editor()));
+  if (result.error.Number != "0") {
+    AppendOutput(window,
+                 TextFromUtf8("解密出现错误，") + result.error.Description);
+    return;
+  }
+  if (result.summary.empty()) {
+    AppendOutput(window, TextFromUtf8("没有找到可解密的代码"));
+    return;
+  }
+  SetEditorText(window.editor(), result.text);
+  AppendOutput(window, TextFromUtf8("解密：") + result.summary);
 }
 
 void PackCode(MainWindow& window) {

@@ -56,6 +56,11 @@ std::string RunDecoder(std::string_view entry, std::string_view text,
   return result;
 }
 
+std::string DecoderValue(std::string_view expression) {
+  std::unique_ptr<ScriptHost>& host = DecoderHost();
+  return host ? host->Eval(expression) : std::string();
+}
+
 void ReleaseDecoderHost() {
   std::unique_ptr<ScriptHost>& host = DecoderHost();
   if (!host) return;

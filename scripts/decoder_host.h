@@ -19,6 +19,10 @@ namespace bramble {
 std::string RunDecoder(std::string_view entry, std::string_view text,
                        ScriptError* error = nullptr);
 
+// The value of `expression` in the decoder's host after the last call
+// (the empty text when there is no host or it fails).
+std::string DecoderValue(std::string_view expression);
+
 // Releases the decoder's host, if there is one; the next call makes a new
 // one. Safe to call at exit.
 void ReleaseDecoderHost();

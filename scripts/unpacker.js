@@ -1,5 +1,790 @@
-// Entry of the decoder: for now only javascript-obfuscator output.
+// The decoder behind 解密 and `bramble unpack`: finds the layers that
+// packers and obfuscators wrap around code, anywhere in a text (a page, a
+// script with a packed call in the middle, several calls, layers inside
+// layers), and puts the code they hold in their place. Everything around a
+// layer is kept as it is.
+//
+// What it takes apart:
+// - eval(function(p,a,c,k,e,d){...}(...)) and its (p,a,c,k,e,r) twin, in
+//   radix 10, 36, 62 and 95, rebuilt from the literal arguments without
+//   running anything when the decoder is one of the published ones;
+// - eval / Function / setTimeout wrappers around literal strings, unescape,
+//   decodeURIComponent, atob and String.fromCharCode;
+// - any other eval(function(...){...}(...)) decoder, JSFuck, AAencode and
+//   JJencode, run in a sandbox of their own (brambleSandbox: a fresh global,
+//   2 seconds) with eval and Function intercepted, so the code they would
+//   run is captured instead;
+// - text that is only URL-encoded or only \x / \u escapes;
+// - javascript-obfuscator output, handed to deobfuscate() (webcrack) only
+//   when it shows that obfuscator's marks.
+//
+// Entry: unpackText(text) resolves to the decoded text, or to the text
+// itself when nothing was found; unpackSummary then tells what was removed
+// (empty when nothing was).
+
+var unpackSummary = '';
+
+var Unpacker = (function () {
+    'use strict';
+
+    // Layers inside layers are followed this deep, and no further.
+    var MAX_DEPTH = 24;
+
+    // ---- Reading JavaScript tokens -------------------------------------
+
+    function isIdentChar(ch) {
+        return /[\w$\u0080-\uffff]/.test(ch);
+    }
+
+    // The index just past the string literal that starts at `i` (quote
+    // char at src[i]), or -1 when it does not end.
+    function skipString(src, i) {
+        var quote = src[i];
+        for (var j = i + 1; j < src.length; j += 1) {
+            var ch = src[j];
+            if (ch === '\\') {
+                j += 1;
+            } else if (ch === quote) {
+                return j + 1;
+            } else if (quote !== '`' && (ch === '\n' || ch === '\r')) {
+                return -1;
+            }
+        }
+        return -1;
+    }
+
+    // A `/` at `i` starts a regular expression literal when the token
+    // before it cannot end an expression.
+    function regexAllowedBefore(src, i) {
+        var j = i - 1;
+        while (j >= 0 && /\s/.test(src[j])) j -= 1;
+        if (j < 0) return true;
+        var ch = src[j];
+        if (/[(,=:[!&|?{};+\-*%<>~^]/.test(ch)) return true;
+        if (isIdentChar(ch)) {
+            var end = j + 1;
+            while (j >= 0 && isIdentChar(src[j])) j -= 1;
+            return /^(return|typeof|instanceof|in|of|new|delete|void|throw|case|do|else|yield|await)$/
+                .test(src.slice(j + 1, end));
+        }
+        return false;
+    }
+
+    function skipRegex(src, i) {
+        var inClass = false;
+        for (var j = i + 1; j < src.length; j += 1) {
+            var ch = src[j];
+            if (ch === '\\') {
+                j += 1;
+            } else if (ch === '\n' || ch === '\r') {
+                return -1;
+            } else if (inClass) {
+                if (ch === ']') inClass = false;
+            } else if (ch === '[') {
+                inClass = true;
+            } else if (ch === '/') {
+                j += 1;
+                while (j < src.length && /[a-z]/i.test(src[j])) j += 1;
+                return j;
+            }
+        }
+        return -1;
+    }
+
+    // The index of the bracket that closes the one at `open`, skipping
+    // strings, templates, comments and regular expressions; -1 when it is
+    // not closed.
+    function matchBracket(src, open) {
+        var closers = [];
+        var pairs = {'(': ')', '[': ']', '{': '}'};
+        for (var i = open; i < src.length; i += 1) {
+            var ch = src[i];
+            if (ch === '"' || ch === '\'' || ch === '`') {
+                var end = skipString(src, i);
+                if (end < 0) return -1;
+                i = end - 1;
+            } else if (ch === '/' && src[i + 1] === '/') {
+                var nl = src.indexOf('\n', i);
+                if (nl < 0) return -1;
+                i = nl;
+            } else if (ch === '/' && src[i + 1] === '*') {
+                var close = src.indexOf('*/', i + 2);
+                if (close < 0) return -1;
+                i = close + 1;
+            } else if (ch === '/' && regexAllowedBefore(src, i)) {
+                var after = skipRegex(src, i);
+                if (after < 0) return -1;
+                i = after - 1;
+            } else if (pairs[ch]) {
+                closers.push(pairs[ch]);
+            } else if (ch === ')' || ch === ']' || ch === '}') {
+                if (closers.pop() !== ch) return -1;
+                if (closers.length === 0) return i;
+            }
+        }
+        return -1;
+    }
+
+    // The value of the string literal at src[i..end), quotes included.
+    function stringValue(literal) {
+        var body = literal.slice(1, -1);
+        return body.replace(
+            /\\(?:x([0-9a-fA-F]{2})|u([0-9a-fA-F]{4})|u\{([0-9a-fA-F]+)\}|([0-7]{1,3})|(\r\n|[\s\S]))/g,
+            function (all, hex, u4, ucp, octal, other) {
+                if (hex) return String.fromCharCode(parseInt(hex, 16));
+                if (u4) return String.fromCharCode(parseInt(u4, 16));
+                if (ucp) return String.fromCodePoint(parseInt(ucp, 16));
+                if (octal) {
+                    if (octal === '0') return '\0';
+                    return String.fromCharCode(parseInt(octal, 8) & 0xff);
+                }
+                switch (other) {
+                    case 'n': return '\n';
+                    case 'r': return '\r';
+                    case 't': return '\t';
+                    case 'b': return '\b';
+                    case 'f': return '\f';
+                    case 'v': return '\v';
+                    case '\n': case '\r': case '\r\n':
+                    case '\u2028': case '\u2029': return '';
+                    default: return other;
+                }
+            });
+    }
+
+    // A small reader over an argument list: literals, numbers, commas.
+    function Reader(src, pos) {
+        this.src = src;
+        this.pos = pos;
+    }
+    Reader.prototype.blank = function () {
+        var m = /^(?:\s|\/\*[\s\S]*?\*\/)*/.exec(this.src.slice(this.pos, this.pos + 4096));
+        this.pos += m[0].length;
+    };
+    Reader.prototype.take = function (token) {
+        this.blank();
+        if (this.src.startsWith(token, this.pos)) {
+            this.pos += token.length;
+            return true;
+        }
+        return false;
+    };
+    Reader.prototype.atEnd = function (limit) {
+        this.blank();
+        return this.pos >= limit;
+    };
+    // One string literal, or several joined by +; null when there is none.
+    Reader.prototype.string = function () {
+        this.blank();
+        var ch = this.src[this.pos];
+        if (ch !== '"' && ch !== '\'' && ch !== '`') return null;
+        var end = skipString(this.src, this.pos);
+        if (end < 0) return null;
+        var literal = this.src.slice(this.pos, end);
+        if (ch === '`' && literal.indexOf('${') >= 0) return null;
+        this.pos = end;
+        var value = stringValue(literal);
+        var save = this.pos;
+        if (this.take('+')) {
+            var rest = this.string();
+            if (rest !== null) return value + rest;
+        }
+        this.pos = save;
+        return value;
+    };
+    Reader.prototype.number = function () {
+        this.blank();
+        var m = /^(?:0[xX][0-9a-fA-F]+|\d+)/.exec(this.src.slice(this.pos, this.pos + 32));
+        if (!m) return null;
+        this.pos += m[0].length;
+        return Number(m[0]);
+    };
+
+    // ---- Packed p,a,c,k,e,d code ----------------------------------------
+
+    var PACKED_HEAD = /^function\s*\(\s*p\s*,\s*a\s*,\s*c\s*,\s*k\s*,\s*e\s*,\s*([dr])\s*\)\s*\{/;
+
+    // The code functions of the published packers, written without blanks,
+    // with what each makes of a number in radix a.
+    var ALPHABET62 = '0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
+    function base62(c, a) {
+        return (c < a ? '' : base62(Math.floor(c / a), a)) +
+            ((c = c % a) > 35 ? String.fromCharCode(c + 29) : c.toString(36));
+    }
+    function base95(c, a) {
+        return (c < a ? '' : base95(Math.floor(c / a), a)) +
+            String.fromCharCode(c % a + 161);
+    }
+    var ENCODERS = {
+        'String': function (c) { return String(c); },
+        'function(c){returnc}': function (c) { return String(c); },
+        'function(c){returnc.toString(36)}': function (c) { return c.toString(36); },
+        'function(c){returnc.toString(a)}': function (c, a) { return c.toString(a); },
+        'function(c){return(c<a?\'\':e(parseInt(c/a)))+((c=c%a)>35?String.fromCharCode(c+29):c.toString(36))}': base62,
+        'function(c){return(c<a?"":e(parseInt(c/a)))+((c=c%a)>35?String.fromCharCode(c+29):c.toString(36))}': base62,
+        'function(c){return(c<a?\'\':e(c/a))+String.fromCharCode(c%a+161)}': base95,
+        'function(c){return(c<a?"":e(c/a))+String.fromCharCode(c%a+161)}': base95
+    };
+
+    // The rest of the decoder after `e=...;`, without blanks, with D for the
+    // name of the last parameter. FAST marks the published shape that first
+    // builds a table and then replaces every word in one pass.
+    var WORD = '\'\\\\w+\'';
+    var HIGH = '\'[\\\\xa1-\\\\xff]+\'';
+    var LOOP = 'while(c--)if(k[c])p=p.replace(new RegExp(\'\\\\b\'+e(c)+\'\\\\b\',\'g\'),k[c]);returnp';
+    var LOOP_BRACED = 'while(c--){if(k[c]){p=p.replace(new RegExp(\'\\\\b\'+e(c)+\'\\\\b\',\'g\'),k[c])}}returnp';
+    var LOOP_HIGH = 'while(c--)if(k[c])p=p.replace(new RegExp(e(c),\'g\'),k[c]);returnp';
+    function fastHead(word, key) {
+        return 'if(!\'\'.replace(/^/,String)){while(c--)D[' + key + ']=k[c]||' + key +
+            ';k=[function(e){returnD[e]}];e=function(){return' + word + '};c=1};';
+    }
+    var BODIES = {};
+    [['e(c)', WORD, LOOP, 'word'], ['e(c)', WORD, LOOP_BRACED, 'word'],
+     ['c', WORD, LOOP, 'word'], ['e(c)', HIGH, LOOP_HIGH, 'high']].forEach(function (shape) {
+        BODIES[fastHead(shape[1], shape[0]) + shape[2]] = shape[3];
+    });
+    BODIES[LOOP] = 'slow';
+    BODIES[LOOP_BRACED] = 'slow';
+    BODIES[LOOP_HIGH] = 'slow-high';
+    var OLD_BODY = 'while(c--)if(k[c])p=p.replace(new RegExp(\'\\\\b\'+c.toString(a)+\'\\\\b\',\'g\'),k[c]);returnp';
+
+    // Blanks outside string literals removed, so that layouts compare alike.
+    function squeeze(code) {
+        var out = '';
+        for (var i = 0; i < code.length; i += 1) {
+            var ch = code[i];
+            if (ch === '"' || ch === '\'') {
+                var end = skipString(code, i);
+                if (end < 0) return null;
+                out += code.slice(i, end);
+                i = end - 1;
+            } else if (!/\s/.test(ch)) {
+                out += ch;
+            }
+        }
+        return out.replace(/;}/g, '}').replace(/;+$/, '');
+    }
+
+    // How the decoder at body (its text between the braces) rebuilds its
+    // text: {encode, mode}, or null when it is not a published one.
+    function knownDecoder(body, param) {
+        var flat = squeeze(body);
+        if (flat === null) return null;
+        flat = flat.split(param + '[').join('D[').split('return' + param + '[').join('returnD[');
+        if (flat === OLD_BODY.replace(/;}/g, '}')) {
+            return {encode: function (c, a) { return c.toString(a); }, mode: 'slow'};
+        }
+        var m = /^e=(String|function\(c\)\{return[^}]*\}|function\(c\)\{return\(c<a\?[^}]*\})[;,]/.exec(flat);
+        if (!m || !ENCODERS[m[1]]) return null;
+        var rest = flat.slice(m[0].length);
+        var mode = BODIES[rest] || BODIES[rest.replace(/;}/g, '}')];
+        if (!mode) return null;
+        return {encode: ENCODERS[m[1]], mode: mode};
+    }
+
+    // The arguments of a packed call: p, a, c, k (split at '|'), then the
+    // optional e and d. Null when they are not literals.
+    function packedArguments(src, open, close) {
+        var r = new Reader(src, open + 1);
+        var payload = r.string();
+        if (payload === null || !r.take(',')) return null;
+        var radix = r.number();
+        if (radix === null || !r.take(',')) return null;
+        var count = r.number();
+        if (count === null || !r.take(',')) return null;
+        var words = r.string();
+        if (words === null) return null;
+        var save = r.pos;
+        if (!(r.take('.') && r.take('split') && r.take('(') && r.string() === '|' && r.take(')'))) {
+            return null;
+        }
+        if (r.take(',')) {
+            if (r.number() === null || !r.take(',') || !r.take('{') || !r.take('}')) return null;
+        }
+        if (!r.atEnd(close)) return null;
+        void save;
+        return {payload: payload, radix: radix, count: count, words: words.split('|')};
+    }
+
+    function rebuild(args, decoder) {
+        var p = args.payload;
+        var a = args.radix;
+        var c = args.count;
+        var k = args.words;
+        var encode = decoder.encode;
+        if (decoder.mode === 'word' || decoder.mode === 'high') {
+            // A plain object, as the decoder's own d: a word that is no code
+            // becomes what d gives for it, as it would there.
+            var d = {};
+            while (c--) {
+                var code = encode(c, a);
+                d[code] = k[c] || code;
+            }
+            var pattern = decoder.mode === 'word' ? /\b\w+\b/g : /[\xa1-\xff]+/g;
+            return p.replace(pattern, function (word) {
+                return d[word];
+            });
+        }
+        while (c--) {
+            if (k[c]) {
+                var re = decoder.mode === 'slow-high'
+                    ? new RegExp(escapeRegExp(encode(c, a)), 'g')
+                    : new RegExp('\\b' + escapeRegExp(encode(c, a)) + '\\b', 'g');
+                var word = k[c];
+                p = p.replace(re, function () { return word; });
+            }
+        }
+        return p;
+    }
+
+    function escapeRegExp(s) {
+        return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    }
+
+    // ---- The sandbox ----------------------------------------------------
+
+    // Installed in the sandbox's fresh global before the code runs: eval,
+    // Function (also as every function's constructor) and the timers record
+    // the code they are given instead of running it. Short functions that
+    // only hand back a value ("return eval", return "...") do run, since
+    // encoders build their payload with them. The first capture ends the
+    // run. Code that captures nothing but yields a string (JSFuck written
+    // without its eval) gives that string.
+    var SANDBOX_PRELUDE = [
+        'var __bramble = (function (g) {',
+        '  var captured = [];',
+        '  var RealFunction = Function;',
+        '  var realEval = eval;',
+        '  var STOP = {};',
+        '  function capture(code) {',
+        '    captured.push(String(code));',
+        '    throw STOP;',
+        '  }',
+        '  function FakeFunction() {',
+        '    var body = arguments.length ? String(arguments[arguments.length - 1]) : "";',
+        '    var real = RealFunction.apply(null, arguments);',
+        '    if (/^\\s*return\\b/.test(body)) return real;',
+        '    return function () { capture(body); };',
+        '  }',
+        '  FakeFunction.prototype = RealFunction.prototype;',
+        '  Object.defineProperty(RealFunction.prototype, "constructor",',
+        '      {value: FakeFunction, writable: true, configurable: true});',
+        '  g.Function = FakeFunction;',
+        '  g.eval = function (code) {',
+        '    if (typeof code !== "string") return code;',
+        '    capture(code);',
+        '  };',
+        '  g.setTimeout = g.setInterval = function (code) {',
+        '    if (typeof code === "string") capture(code);',
+        '  };',
+        '  g.window = g.self = g;',
+        '  return {captured: captured, STOP: STOP, run: function (code) {',
+        '    var value;',
+        '    try { value = realEval(code); } catch (e) { if (e !== STOP) throw e; }',
+        '    if (!captured.length && typeof value === "string") captured.push(value);',
+        '    return captured;',
+        '  }};',
+        '})(this);'
+    ].join('\n');
+
+    // Why sandboxed decoders failed, in this run.
+    var failures = [];
+
+    // The code that `code` would run, captured in the sandbox, or null
+    // (with the reason kept in failures when the sandbox failed).
+    function captureInSandbox(code) {
+        var result;
+        try {
+            result = brambleSandbox(SANDBOX_PRELUDE + '\n__bramble.run(' + JSON.stringify(code) + ');');
+        } catch (e) {
+            failures.push(String(e && e.message || e));
+            return null;
+        }
+        if (typeof result !== 'string') return null;
+        var captured = JSON.parse(result);
+        if (!Array.isArray(captured) || captured.length === 0) return null;
+        var last = captured[captured.length - 1];
+        return typeof last === 'string' ? last : null;
+    }
+
+    // ---- Finding layers in a text ---------------------------------------
+
+    var WRAPPER_START = /\b(eval|Function|setTimeout|setInterval)\s*\(/g;
+
+    // A decoded layer: where it was, what it held, and its kind.
+    function Layer(start, end, code, kind) {
+        this.start = start;
+        this.end = end;
+        this.code = code;
+        this.kind = kind;
+    }
+
+    function decodedArgument(src, open, close) {
+        var r = new Reader(src, open + 1);
+        var direct = r.string();
+        if (direct !== null && r.atEnd(close)) return direct;
+        var kinds = {
+            'unescape': function (s) { return unescape(s); },
+            'decodeURIComponent': function (s) { return decodeURIComponent(s); },
+            'decodeURI': function (s) { return decodeURI(s); },
+            'atob': function (s) { return atob(s); },
+            'window.atob': function (s) { return atob(s); }
+        };
+        r = new Reader(src, open + 1);
+        r.blank();
+        var m = /^(unescape|decodeURIComponent|decodeURI|window\.atob|atob|String\.fromCharCode)\s*\(/
+            .exec(src.slice(r.pos, r.pos + 40));
+        if (!m) return null;
+        var innerOpen = r.pos + m[0].length - 1;
+        var innerClose = matchBracket(src, innerOpen);
+        if (innerClose < 0) return null;
+        var after = new Reader(src, innerClose + 1);
+        if (!after.atEnd(close)) return null;
+        if (m[1] === 'String.fromCharCode') {
+            var codes = [];
+            var nr = new Reader(src, innerOpen + 1);
+            while (!nr.atEnd(innerClose)) {
+                var n = nr.number();
+                if (n === null) return null;
+                codes.push(n);
+                if (!nr.take(',') && !nr.atEnd(innerClose)) return null;
+            }
+            return codes.length ? String.fromCharCode.apply(null, codes) : null;
+        }
+        var ir = new Reader(src, innerOpen + 1);
+        var s = ir.string();
+        if (s === null || !ir.atEnd(innerClose)) return null;
+        try {
+            return kinds[m[1]](s);
+        } catch (e) {
+            return null;
+        }
+    }
+
+    // The string arguments of Function(...) or new Function(...), or null.
+    function functionArguments(src, open, close) {
+        var r = new Reader(src, open + 1);
+        var args = [];
+        while (!r.atEnd(close)) {
+            var s = r.string();
+            if (s === null) return null;
+            args.push(s);
+            if (!r.take(',') && !r.atEnd(close)) return null;
+        }
+        return args.length ? args : null;
+    }
+
+    function previousChar(src, i) {
+        var j = i - 1;
+        while (j >= 0 && /\s/.test(src[j])) j -= 1;
+        return j >= 0 ? src[j] : '';
+    }
+
+    // Which of the (sorted) positions lie in code, not inside a string,
+    // template, comment or regular expression.
+    function positionsInCode(src, positions) {
+        var inCode = new Set();
+        var special = /["'`\/]/g;
+        var next = 0;
+        var i = 0;
+        while (next < positions.length) {
+            special.lastIndex = i;
+            var found = special.exec(src);
+            var at = found ? found.index : src.length;
+            while (next < positions.length && positions[next] < at) {
+                if (positions[next] >= i) inCode.add(positions[next]);
+                next += 1;
+            }
+            if (!found) break;
+            var ch = src[at];
+            var skipTo = at + 1;
+            if (ch === '"' || ch === '\'' || ch === '`') {
+                skipTo = skipString(src, at);
+            } else if (src[at + 1] === '/') {
+                skipTo = src.indexOf('\n', at);
+            } else if (src[at + 1] === '*') {
+                skipTo = src.indexOf('*/', at + 2);
+                if (skipTo >= 0) skipTo += 2;
+            } else if (regexAllowedBefore(src, at)) {
+                skipTo = skipRegex(src, at);
+            }
+            // Whatever does not end runs to the end of the text.
+            if (skipTo < 0) skipTo = src.length;
+            while (next < positions.length && positions[next] < skipTo) next += 1;
+            i = Math.max(skipTo, at + 1);
+        }
+        return inCode;
+    }
+
+    // The layers of wrappers and packed calls in src, in order, not
+    // overlapping.
+    function findWrappers(src) {
+        var candidates = [];
+        var m;
+        WRAPPER_START.lastIndex = 0;
+        while ((m = WRAPPER_START.exec(src)) !== null) {
+            if (previousChar(src, m.index) !== '.') candidates.push(m);
+        }
+        if (!candidates.length) return [];
+        var inCode = positionsInCode(src, candidates.map(function (c) { return c.index; }));
+        var layers = [];
+        var from = 0;
+        for (var n = 0; n < candidates.length; n += 1) {
+            m = candidates[n];
+            var start = m.index;
+            if (start < from || !inCode.has(start)) continue;
+            var open = start + m[0].length - 1;
+            var close = matchBracket(src, open);
+            if (close < 0) continue;
+            var layer = m[1] === 'eval' ? evalLayer(src, start, open, close)
+                : m[1] === 'Function' ? functionLayer(src, start, open, close)
+                : timerLayer(src, start, open, close, m[1]);
+            if (layer) {
+                layers.push(layer);
+                from = layer.end;
+            }
+        }
+        return layers;
+    }
+
+    function evalLayer(src, start, open, close) {
+        var inner = new Reader(src, open + 1);
+        inner.blank();
+        var argStart = inner.pos;
+        var head = PACKED_HEAD.exec(src.slice(argStart, argStart + 200));
+        if (head) {
+            var braceOpen = argStart + head[0].length - 1;
+            var braceClose = matchBracket(src, braceOpen);
+            if (braceClose < 0) return null;
+            var callOpen = new Reader(src, braceClose + 1);
+            var decoder = knownDecoder(src.slice(braceOpen + 1, braceClose), head[1]);
+            if (decoder && callOpen.take('(')) {
+                var argsOpen = callOpen.pos - 1;
+                var argsClose = matchBracket(src, argsOpen);
+                if (argsClose >= 0 && new Reader(src, argsClose + 1).atEnd(close)) {
+                    var args = packedArguments(src, argsOpen, argsClose);
+                    if (args) {
+                        return new Layer(start, close + 1, rebuild(args, decoder), 'p,a,c,k,e,d');
+                    }
+                }
+            }
+        }
+        if (head || /^\(*\s*function\b/.test(src.slice(argStart, argStart + 64))) {
+            var captured = captureInSandbox(src.slice(start, close + 1));
+            if (captured === null) return null;
+            return new Layer(start, close + 1, captured, head ? 'p,a,c,k,e,d' : 'eval');
+        }
+        var code = decodedArgument(src, open, close);
+        if (code === null) return null;
+        return new Layer(start, close + 1, code, 'eval');
+    }
+
+    // Bundles make small functions from strings for their own use
+    // (Function("return this")()); those are not layers.
+    function substantial(code) {
+        return code.length >= 40 || /[;\n]/.test(code.trim());
+    }
+
+    // Function("...")() runs its body at once; new Function(...) without a
+    // call becomes the function it makes.
+    function functionLayer(src, start, open, close) {
+        var args = functionArguments(src, open, close);
+        if (!args) return null;
+        var begin = start;
+        var isNew = /\bnew\s+$/.exec(src.slice(Math.max(0, start - 16), start));
+        if (isNew) begin = start - isNew[0].length;
+        var body = args.pop();
+        if (!substantial(body)) return null;
+        var fn = '(function (' + args.join(', ') + ') {\n' + body + '\n})';
+        var r = new Reader(src, close + 1);
+        if (args.length === 0 && r.take('(') && r.take(')')) {
+            return new Layer(begin, r.pos, fn + '()', 'Function');
+        }
+        return new Layer(begin, close + 1, fn, 'Function');
+    }
+
+    function timerLayer(src, start, open, close, name) {
+        var r = new Reader(src, open + 1);
+        var code = r.string();
+        if (code === null || !substantial(code)) return null;
+        var rest = src.slice(r.pos, close);
+        if (!/^\s*(,[\s\S]*)?$/.test(rest)) return null;
+        return new Layer(start, close + 1,
+                         name + '(function () {\n' + code + '\n}' + rest + ')', name);
+    }
+
+    // ---- Whole-text encodings -------------------------------------------
+
+    function wholeTextLayer(src) {
+        var text = src.trim();
+        if (text.length < 8) return null;
+        var kind = null;
+        if (/^[\[\]()!+\s;]+$/.test(text) && text.length > 40) {
+            kind = 'JSFuck';
+        } else if (text.indexOf('\uff9f\u03c9\uff9f\uff89') >= 0 && text.indexOf('\uff9f\u0414\uff9f') >= 0) {
+            kind = 'AAencode';
+        } else if (/^[\w$]+\s*=\s*~\s*\[\s*\]\s*;\s*[\w$]+\s*=\s*\{\s*___\s*:\s*\+\+/.test(text)) {
+            kind = 'JJencode';
+        }
+        if (kind) {
+            var captured = captureInSandbox(text);
+            return captured === null ? null : {code: captured, kind: kind};
+        }
+        if (/^(?:\\x[0-9a-fA-F]{2}|\\u[0-9a-fA-F]{4}|\\u\{[0-9a-fA-F]+\})+$/.test(text)) {
+            return {code: stringValue('"' + text + '"'), kind: 'escapes'};
+        }
+        if (!/\s/.test(text) && /%[0-9a-fA-F]{2}/.test(text) &&
+            (text.match(/%(?:[0-9a-fA-F]{2}|u[0-9a-fA-F]{4})/g) || []).length * 3 >= text.length / 4) {
+            var decoded;
+            try {
+                decoded = decodeURIComponent(text);
+            } catch (e) {
+                decoded = unescape(text);
+            }
+            if (decoded !== text) return {code: decoded, kind: 'URL'};
+        }
+        return null;
+    }
+
+    // ---- javascript-obfuscator ------------------------------------------
+
+    // Its string array function, which redefines itself to hand back the
+    // array; its rotation loop; its base64 alphabet.
+    var OBFUSCATOR_MARKS = [
+        /([\w$]+)\s*=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$]+\s*;?\s*\}\s*;?\s*return\s+\1\s*\(\s*\)/,
+        /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
+        /abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\+\/=/
+    ];
+
+    function hasObfuscatorMarks(src) {
+        var hits = 0;
+        for (var i = 0; i < OBFUSCATOR_MARKS.length; i += 1) {
+            if (OBFUSCATOR_MARKS[i].test(src)) hits += 1;
+        }
+        return hits > 0 && /\b_0x[0-9a-f]{4,}\b/.test(src) || hits >= 2;
+    }
+
+    // ---- Putting it together --------------------------------------------
+
+    function Tally() {
+        this.kinds = [];
+        this.byKind = {};
+    }
+    Tally.prototype.add = function (kind, depth) {
+        var entry = this.byKind[kind];
+        if (!entry) {
+            entry = this.byKind[kind] = {kind: kind, count: 0, depths: {}};
+            this.kinds.push(entry);
+        }
+        entry.count += 1;
+        entry.depths[depth] = true;
+    };
+    // "2 层 p,a,c,k,e,d，1 段 javascript-obfuscator": layers when one
+    // layer sat inside the other, pieces otherwise.
+    Tally.prototype.toString = function () {
+        return this.kinds.map(function (entry) {
+            var levels = Object.keys(entry.depths).length;
+            if (levels > 1 && levels === entry.count) {
+                return entry.count + ' \u5c42 ' + entry.kind;
+            }
+            if (levels > 1) {
+                return entry.count + ' \u6bb5 ' + entry.kind + '\uff08' + levels + ' \u5c42\uff09';
+            }
+            return entry.count + ' \u6bb5 ' + entry.kind;
+        }).join('\uff0c');
+    };
+
+    // Decodes every layer in src; `kindDepth` counts how deep we are in
+    // layers of each kind.
+    async function decode(src, tally, kindDepth, depth) {
+        if (depth > MAX_DEPTH) return src;
+        // Pages: each script element on its own.
+        if (depth === 0 && /^\s*</.test(src)) {
+            return decodeScripts(src, tally, kindDepth, depth);
+        }
+        var layers = findWrappers(src);
+        if (layers.length) {
+            var out = '';
+            var at = 0;
+            for (var i = 0; i < layers.length; i += 1) {
+                var layer = layers[i];
+                var level = (kindDepth[layer.kind] || 0) + 1;
+                tally.add(layer.kind, level);
+                var inner = await decode(layer.code, tally, withLevel(kindDepth, layer.kind, level), depth + 1);
+                out += src.slice(at, layer.start) + inner;
+                at = layer.end;
+            }
+            return out + src.slice(at);
+        }
+        var whole = wholeTextLayer(src);
+        if (whole) {
+            var wlevel = (kindDepth[whole.kind] || 0) + 1;
+            tally.add(whole.kind, wlevel);
+            return decode(whole.code, tally, withLevel(kindDepth, whole.kind, wlevel), depth + 1);
+        }
+        if (hasObfuscatorMarks(src)) {
+            var clean = await deobfuscate(src);
+            if (typeof clean === 'string' && clean !== src) {
+                tally.add('javascript-obfuscator', (kindDepth['javascript-obfuscator'] || 0) + 1);
+                if (findWrappers(clean).length) {
+                    return decode(clean, tally, withLevel(kindDepth, 'javascript-obfuscator', 1), depth + 1);
+                }
+                return clean;
+            }
+        }
+        return src;
+    }
+
+    function withLevel(kindDepth, kind, level) {
+        var copy = {};
+        for (var key in kindDepth) copy[key] = kindDepth[key];
+        copy[kind] = level;
+        return copy;
+    }
+
+    var SCRIPT_ELEMENT = /(<script\b[^>]*>)([\s\S]*?)(<\/script\s*>)/gi;
+
+    async function decodeScripts(src, tally, kindDepth, depth) {
+        var out = '';
+        var at = 0;
+        var m;
+        SCRIPT_ELEMENT.lastIndex = 0;
+        var found = [];
+        while ((m = SCRIPT_ELEMENT.exec(src)) !== null) found.push({index: m.index, m: m});
+        for (var i = 0; i < found.length; i += 1) {
+            var f = found[i];
+            var bodyStart = f.index + f.m[1].length;
+            out += src.slice(at, bodyStart);
+            out += await decode(f.m[2], tally, kindDepth, depth + 1);
+            at = bodyStart + f.m[2].length;
+        }
+        return out + src.slice(at);
+    }
+
+    return {
+        failures: failures,
+        decode: decode,
+        Tally: Tally,
+        findWrappers: findWrappers,
+        hasObfuscatorMarks: hasObfuscatorMarks
+    };
+})();
+
 async function unpackText(text) {
-  return JSON.stringify(
-      {text: await deobfuscate(text), layers: ['javascript-obfuscator']});
+    unpackSummary = '';
+    var source = (text === undefined || text === null) ? '' : String(text);
+    var tally = new Unpacker.Tally();
+    Unpacker.failures.length = 0;
+    var result = await Unpacker.decode(source, tally, {}, 0);
+    var summary = tally.toString();
+    var failures = Unpacker.failures;
+    if (failures.length) {
+        // A decoder that fails is left in place; when nothing else was
+        // decoded that is an error of the whole run.
+        if (summary === '') throw new Error(failures[0]);
+        summary += '\uff0c' + failures.length + ' \u6bb5\u672a\u80fd\u89e3\u5bc6\uff08' +
+            failures[0] + '\uff09';
+    }
+    unpackSummary = summary;
+    return summary === '' ? source : result;
 }

@@ -30,6 +30,8 @@ ProgramOutcome Bramble(const std::vector<std::string>& args,
 
 struct Case {
   std::string command, input, output;
+  // What standard error says besides (unpack tells what it decoded).
+  std::string note = "";
 };
 
 TEST(BrambleCliTest, EachCommandReadsStandardInputOrAFile) {
@@ -44,12 +46,13 @@ TEST(BrambleCliTest, EachCommandReadsStandardInputOrAFile) {
       {"minify", "!function () {}();", "!function(){}();"},
       {"minify", "'use strict';\nx()", "'use strict';x()"},
       {"pack", "a b a", packed},
-      {"unpack", packed, "a b a"},
-      {"unpack", "6 * 7", "42"},
+      {"unpack", packed, "a b a", "bramble: unpack: 解密：1 段 p,a,c,k,e,d\n"},
+      // Nothing to decode: the input comes back as it was.
+      {"unpack", "6 * 7", "6 * 7", "bramble: unpack: 没有找到可解密的代码\n"},
       // Empty results are fine: nothing is written, nothing added.
       {"format", "", ""},
       {"minify", "// only a comment\n", ""},
-      {"unpack", "", ""},
+      {"unpack", "", "", "bramble: unpack: 没有找到可解密的代码\n"},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
@@ -62,7 +65,7 @@ TEST(BrambleCliTest, EachCommandReadsStandardInputOrAFile) {
       const ProgramOutcome got = Bramble(args, feed);
       EXPECT_EQ(got.status, 0) << c.command << " " << c.input;
       EXPECT_EQ(got.out, c.output) << c.command << " " << c.input;
-      EXPECT_EQ(got.err, "") << c.command << " " << c.input;
+      EXPECT_EQ(got.err, c.note) << c.command << " " << c.input;
     }
   }
 }
@@ -82,7 +85,7 @@ TEST(BrambleCliTest, Utf8GoesInAndComesOutAsUtf8) {
       {"format", "var s=\"\xff\";", "var s = \"\xff\";"},
       // The minifier counts characters above ASCII as word characters.
       {"minify", "var 名字 = \"值\" ;", "var 名字=\"值\";"},
-      {"unpack", "'中' + \"文\"", "中文"},
+      {"unpack", "eval(\"'中' + \\\"\xff文\\\"\")", "'中' + \"\xff文\""},
   };
   for (const Case& c : cases) {
     const ProgramOutcome got = Bramble({c.command}, c.input);
@@ -150,14 +153,10 @@ TEST(BrambleCliTest, AScriptErrorGoesToStandardErrorWithItsPlace) {
     std::string command, input, message;
   };
   const std::vector<ErrorCase> cases = {
-      // The place is in the input for unpack, which evaluates it.
-      {"unpack", "var x = 1;\nx +;",
-       "bramble: unpack: script error at line 2, column 3: expected "
-       "expression, got ';'\n    x +;\n"},
-      {"unpack", "undefinedName.f()",
-       "bramble: unpack: script error at line 1, column 0: undefinedName is "
-       "not defined\n"},
-      // Elsewhere it is in the transform's own script.
+      // A decoder that throws is reported; the transform's own script
+      // holds the place.
+      {"unpack", "eval(function(p,a,c,k,e,d){throw 'bad'}('',0,0,[],0,{}))",
+       "bad"},
       {"minify", "var s = \"abc", "unterminated string literal: -1\n"},
       {"minify", "var s = \"abc\ndef\";", "unterminated string literal: \\n\n"},
       {"minify", "a(); /* open", "Unterminated comment.\n"},
@@ -171,7 +170,9 @@ TEST(BrambleCliTest, AScriptErrorGoesToStandardErrorWithItsPlace) {
     EXPECT_EQ(got.out, "") << c.input;
     EXPECT_NE(got.err.find(c.message), std::string::npos)
         << c.input << ": " << got.err;
-    EXPECT_NE(got.err.find(", column "), std::string::npos) << got.err;
+    if (c.command != "unpack") {
+      EXPECT_NE(got.err.find(", column "), std::string::npos) << got.err;
+    }
   }
 }
 

@@ -63,9 +63,10 @@ TEST_F(TransformCommandsTest, AFailingScriptKeepsTheTextAndSaysWhy) {
   RightRelease(Button("btn_eval解密"));
   EXPECT_EQ(Code(), "+-*/ ;");
   EXPECT_EQ(NewOutputLines().back().rfind("==> 加密出现错误，", 0), 0u);
-  SetCode("var = ;");  // not packed, not valid either
+  // A packed call whose decoder throws.
+  SetCode("eval(function(p,a,c,k,e,d){throw 'bad'}('',0,0,[],0,{}))");
   QTest::mouseClick(&Button("btn_eval解密"), Qt::LeftButton);
-  EXPECT_EQ(Code(), "var = ;");
+  EXPECT_EQ(Code(), "eval(function(p,a,c,k,e,d){throw 'bad'}('',0,0,[],0,{}))");
   EXPECT_EQ(NewOutputLines().back().rfind("==> 解密出现错误，", 0), 0u);
   EXPECT_EQ(NewOutputLines().size(), 4u);
 }
@@ -77,22 +78,45 @@ TEST_F(TransformCommandsTest, PackThenUnpackGivesTheCodeBack) {
   const std::string packed = Code();
   EXPECT_EQ(packed.rfind("eval(function(p,a,c,k,e,d){", 0), 0u);
   EXPECT_EQ(packed.find('\n'), std::string::npos);
-  // The user's own names do not disturb the packer.
+  // The user's own names neither disturb the decoder nor are touched.
   GlobalHost().ExecuteStatement("var a = 1; function uncode() { return 'x'; }");
   QTest::mouseClick(&Button("btn_eval解密"), Qt::LeftButton);
   EXPECT_EQ(Code(), code);
-  EXPECT_EQ(GlobalHost().Eval("a"), "62");
+  EXPECT_EQ(NewOutputLines().back(), "==> 解密：1 段 p,a,c,k,e,d");
+  EXPECT_EQ(GlobalHost().Eval("a"), "1");
   Undo();
   EXPECT_EQ(Code(), packed);
 }
 
-TEST_F(TransformCommandsTest, UnpackWithoutAValueEmptiesTheEditor) {
-  SetCode("var unpackedRan = true;");
+TEST_F(TransformCommandsTest, NothingToDecodeKeepsTheTextAndRunsNothing) {
+  for (const char* code : {"var unpackedRan = true;", "", "1 + 1"}) {
+    SetCode(code);
+    QTest::mouseClick(&Button("btn_eval解密"), Qt::LeftButton);
+    EXPECT_EQ(Code(), code);
+    EXPECT_EQ(NewOutputLines().back(), "==> 没有找到可解密的代码");
+  }
+  EXPECT_EQ(GlobalHost().Eval("typeof unpackedRan"), "undefined");
+}
+
+TEST_F(TransformCommandsTest, APageWithTwoPackedScriptsIsReadableInPlace) {
+  SetCode("var one = 1;");
+  RightRelease(Button("btn_eval解密"));
+  const std::string packed_a = Code();
+  SetCode("if (y) { z(); }");
+  RightRelease(Button("btn_eval解密"));
+  const std::string packed_b = Code();
+  const std::string page = "<html>\n<script>" + packed_a +
+                           "</script>\n<b>中</b>\n<script>" + packed_b +
+                           "</script>\n</html>";
+  SetCode(page);
+  NewOutputLines();
   QTest::mouseClick(&Button("btn_eval解密"), Qt::LeftButton);
-  EXPECT_EQ(Code(), "");
-  EXPECT_EQ(GlobalHost().Eval("unpackedRan"), "true");
+  EXPECT_EQ(Code(),
+            "<html>\n<script>var one = 1;</script>\n"
+            "<b>中</b>\n<script>if (y) { z(); }</script>\n</html>");
+  EXPECT_EQ(NewOutputLines(), Lines{"==> 解密：2 段 p,a,c,k,e,d"});
   Undo();
-  EXPECT_EQ(Code(), "var unpackedRan = true;");
+  EXPECT_EQ(Code(), page);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 #include "host/script_error.h"
 #include "host/script_host.h"
-#include "scripts/decoder_host.h"
+#include "scripts/run_unpacker.h"
 #include "tests/cli/run_program.h"
+#include "text/gb18030.h"
 
 namespace bramble {
 namespace {
@@ -159,9 +160,11 @@ TEST(DeobfuscateTest, ObfuscatorOutputComesBackReadableWithTheSameResults) {
     const std::string array_function = StringArrayFunction(obfuscated);
     ASSERT_FALSE(array_function.empty()) << obfuscated.substr(0, 300);
 
-    ScriptError error;
-    const std::string decoded = RunDecoder("deobfuscate", obfuscated, &error);
-    ASSERT_EQ(error.Number, "0") << error.Description;
+    // Through the whole decoder: it has to see the obfuscator's marks.
+    const Unpacked result = RunUnpacker(obfuscated);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.summary, TextFromUtf8("1 段 javascript-obfuscator"));
+    const std::string& decoded = result.text;
     EXPECT_EQ(Results(decoded), expected) << decoded.substr(0, 2000);
     for (const std::string& text : sample.strings) {
       EXPECT_TRUE(HasLiteral(decoded, text)) << text << "\n"
@@ -184,20 +187,20 @@ TEST(DeobfuscateTest, ADecoderThatNeverEndsIsStoppedAndReported) {
   ASSERT_TRUE(std::regex_search(looping, rotation_target));
   looping = std::regex_replace(looping, rotation_target, "}($1,0x7ffffff0))");
 
-  ScriptError error;
-  EXPECT_EQ(RunDecoder("deobfuscate", looping, &error), "");
-  EXPECT_NE(error.Number, "0");
-  EXPECT_EQ(error.Description, "the sandboxed code was stopped after 2 s");
+  const Unpacked stopped = RunUnpacker(looping);
+  EXPECT_EQ(stopped.text, "");
+  EXPECT_NE(stopped.error.Number, "0");
+  EXPECT_EQ(stopped.error.Description,
+            "the sandboxed code was stopped after 2 s");
 
   // The engine and the decoder go on working.
   ScriptHost host;
   host.Init();
   EXPECT_EQ(host.Eval("6 * 7"), "42");
   host.Destroy();
-  const std::string decoded = RunDecoder(
-      "deobfuscate", Obfuscate(sample.source, sample.options), &error);
-  EXPECT_EQ(error.Number, "0") << error.Description;
-  EXPECT_EQ(Results(decoded), Results(sample.source));
+  const Unpacked again = RunUnpacker(Obfuscate(sample.source, sample.options));
+  EXPECT_EQ(again.error.Number, "0") << again.error.Description;
+  EXPECT_EQ(Results(again.text), Results(sample.source));
 }
 
 }  // namespace
