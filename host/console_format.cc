@@ -13,6 +13,7 @@
 #include <js/RegExpFlags.h>
 #include <js/String.h>
 #include <js/Symbol.h>
+#include <js/experimental/TypedData.h>
 #include <jsfriendapi.h>
 
 #include <cmath>
@@ -217,9 +218,12 @@ class Formatter {
       case js::ESClass::Promise:
         return Promise(obj, depth);
       case js::ESClass::Array:
-        return Members(obj, depth, /*array=*/true);
+        return Elements(obj, depth, /*typed=*/false);
       default:
-        return Members(obj, depth, /*array=*/false);
+        if (JS_IsTypedArrayObject(obj)) {
+          return Elements(obj, depth, /*typed=*/true);
+        }
+        return Properties(obj, depth);
     }
   }
 
@@ -314,69 +318,91 @@ class Formatter {
     out_ += u"}";
   }
 
-  // Arrays as [1, 2], other objects as {a: 1} or K {a: 1}: own enumerable
-  // properties, accessors as (...) without calling them.
-  void Members(JS::HandleObject obj, int depth, bool array) {
-    if (!array) {
-      const std::u16string name = ConstructorName(cx_, obj);
-      if (!name.empty()) {
-        out_ += name;
-        out_ += u" ";
+  // The first elements of an array, [1, 2, empty, …], or of a typed array,
+  // Uint8Array(2) [1, 2]; other properties are not shown.
+  void Elements(JS::HandleObject obj, int depth, bool typed) {
+    uint64_t length = 0;
+    if (typed) {
+      length = JS_GetTypedArrayLength(obj);
+      out_ += ConstructorName(cx_, obj);
+      out_ += u"(";
+      AppendNumber(static_cast<double>(length), out_);
+      out_ += u") ";
+    } else {
+      uint32_t array_length = 0;
+      if (!JS::GetArrayLength(cx_, obj, &array_length)) {
+        JS_ClearPendingException(cx_);
       }
+      length = array_length;
     }
-    const char16_t* open = array ? u"[" : u"{";
-    const char16_t* close = array ? u"]" : u"}";
+    if (length == 0 || depth >= kMaxDepth) {
+      out_ += length == 0 ? u"[]" : u"[…]";
+      return;
+    }
+    ancestors_.push_back(obj);
+    out_ += u"[";
+    for (uint32_t i = 0; i < length && i < kMaxItems; ++i) {
+      if (i > 0) out_ += u", ";
+      JS::RootedId id(cx_, JS::PropertyKey::Int(static_cast<int32_t>(i)));
+      PropertyValue(obj, id, depth, u"empty");
+    }
+    if (length > kMaxItems) out_ += u", …";
+    out_ += u"]";
+    ancestors_.pop_back();
+  }
+
+  // Other objects as {a: 1} or K {a: 1}: own enumerable properties.
+  void Properties(JS::HandleObject obj, int depth) {
+    const std::u16string name = ConstructorName(cx_, obj);
+    if (!name.empty()) {
+      out_ += name;
+      out_ += u" ";
+    }
     JS::Rooted<JS::IdVector> ids(cx_, JS::IdVector(cx_));
     if (!JS_Enumerate(cx_, obj, &ids)) {
       JS_ClearPendingException(cx_);
       ids.clear();
     }
-    if (ids.empty()) {
-      out_ += open;
-      out_ += close;
-      return;
-    }
-    if (depth >= kMaxDepth) {
-      out_ += open;
-      out_ += u"…";
-      out_ += close;
+    if (ids.empty() || depth >= kMaxDepth) {
+      out_ += ids.empty() ? u"{}" : u"{…}";
       return;
     }
     ancestors_.push_back(obj);
-    out_ += open;
-    uint32_t shown = 0;
+    out_ += u"{";
     for (size_t i = 0; i < ids.length(); ++i) {
-      if (shown == kMaxItems) {
+      if (i == kMaxItems) {
         out_ += u", …";
         break;
       }
-      if (shown++ > 0) out_ += u", ";
-      Member(obj, ids[i], depth, array);
+      if (i > 0) out_ += u", ";
+      Key(ids[i]);
+      out_ += u": ";
+      PropertyValue(obj, ids[i], depth, u"undefined");
     }
-    out_ += close;
+    out_ += u"}";
     ancestors_.pop_back();
   }
 
-  void Member(JS::HandleObject obj, JS::HandleId id, int depth, bool array) {
+  void Key(JS::HandleId id) {
     std::u16string key;
     if (id.isString()) AppendString(cx_, id.toString(), key);
     if (id.isInt()) AppendNumber(id.toInt(), key);
-    const bool index = IsIndex(key);
-    if (!(array && index)) {
-      if (index || IsIdentifier(key)) {
-        out_ += key;
-      } else {
-        JS::RootedString str(cx_, id.isString() ? id.toString() : nullptr);
-        AppendQuoted(cx_, str, out_);
-      }
-      out_ += u": ";
+    if (IsIndex(key) || IsIdentifier(key)) {
+      out_ += key;
+    } else {
+      AppendQuoted(cx_, id.isString() ? id.toString() : nullptr, out_);
     }
+  }
+
+  // The value of an own property; an accessor as (...), without calling it.
+  void PropertyValue(JS::HandleObject obj, JS::HandleId id, int depth,
+                     const char16_t* missing) {
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx_);
     if (!JS_GetOwnPropertyDescriptorById(cx_, obj, id, &desc)) {
       JS_ClearPendingException(cx_);
     }
     if (desc.isNothing()) {
-      out_ += u"undefined";
+      out_ += missing;
     } else if (!desc->isDataDescriptor()) {
       out_ += u"(...)";
     } else {

@@ -298,6 +298,8 @@ TEST_F(RunCommandsTest, ConsoleWritesStringsAsTheyAreAndValuesInPlainForm) {
        "1.5 -0 NaN 1e+21 10n true null undefined"},
       {"[1, 2], {a: 1}, [], {}", "[1, 2] {a: 1} [] {}"},
       {"[1, 'two', [3, [4, [5]]]]", "[1, 'two', [3, [4, […]]]]"},
+      {"[1, , 3], new Uint8Array([7, 8]), new Uint8Array(0)",
+       "[1, empty, 3] Uint8Array(2) [7, 8] Uint8Array(0) []"},
       {"{'b-c': 'it\\'s', 2: 'y', get g() { return 1; }, f() {}}",
        "{2: 'y', 'b-c': 'it\\'s', g: (...), f: ƒ f()}"},
       {"new (class Pt { constructor() { this.x = 1; } })()", "Pt {x: 1}"},
@@ -317,6 +319,19 @@ TEST_F(RunCommandsTest, ConsoleWritesStringsAsTheyAreAndValuesInPlainForm) {
               (Lines{std::string("==> ") + c.line, "==> 加载成功！"}))
         << c.args;
   }
+  // Of a long array or object only the first hundred members show.
+  std::string elements, members;
+  for (int i = 0; i < 100; ++i) {
+    elements += std::to_string(i) + ", ";
+    members += std::to_string(i) + ": " + std::to_string(i) + ", ";
+  }
+  SetCode(
+      "const big = Array.from({length: 5e6}, (_, i) => i);\r\n"
+      "console.log(big, Object.assign({}, big.slice(0, 101)));");
+  Execute();
+  EXPECT_EQ(
+      LinesSinceLastLook(),
+      (Lines{"==> [" + elements + "…] {" + members + "…}", "==> 加载成功！"}));
 }
 
 TEST_F(RunCommandsTest, ConsoleLinesComeInCallOrderBeforeTheResultLine) {
