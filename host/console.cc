@@ -34,6 +34,18 @@ void ConsoleBuffer::Add(std::string line) {
 
 namespace {
 
+// The line, cut after ConsoleBuffer::kLineCharLimit characters (never
+// inside a surrogate pair) with a note of how many there were besides.
+std::u16string Shortened(const std::u16string& line) {
+  size_t cut = ConsoleBuffer::kLineCharLimit;
+  if (line.size() <= cut) return line;
+  if (line[cut - 1] >= 0xD800 && line[cut - 1] <= 0xDBFF) --cut;
+  std::u16string shortened = line.substr(0, cut);
+  const std::u16string more = BytesToUtf16(std::to_string(line.size() - cut));
+  shortened += u"…（另有" + more + u"个字符未显示）";
+  return shortened;
+}
+
 // Every method does the same: one line of its arguments.
 bool Write(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -46,7 +58,7 @@ bool Write(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (i > 0) line.push_back(u' ');
     AppendConsoleValue(cx, args[i], line);
   }
-  buffer->Add(Utf16ToBytes(line));
+  buffer->Add(Utf16ToBytes(Shortened(line)));
   return true;
 }
 

@@ -374,6 +374,18 @@ TEST_F(RunCommandsTest, ConsoleKeepsAThousandLinesPerCommandAndCountsTheRest) {
   EXPECT_EQ(lines[1001], "==> 加载成功！");
   EXPECT_EQ(lines[1002], "==> 另有1行console输出未显示");
   EXPECT_EQ(lines[1003], "==> value");
+  // A long line is cut; long lines reach the bound on their size sooner.
+  SetCode("console.log('x'.repeat(25000));");
+  Execute();
+  EXPECT_EQ(LinesSinceLastLook(), (Lines{"==> " + std::string(10000, 'x') +
+                                             "…（另有15000个字符未显示）",
+                                         "==> 加载成功！"}));
+  SetCode("for (let i = 0; i < 1000; i++) console.log('y'.repeat(10000));");
+  Execute();
+  lines = LinesSinceLastLook();
+  ASSERT_EQ(lines.size(), 29u);  // 27 lines of 10,000 bytes pass 256 KB
+  EXPECT_EQ(lines[26], "==> " + std::string(10000, 'y'));
+  EXPECT_EQ(lines[27], "==> 另有973行console输出未显示");
   // The next command starts a new bound.
   SetCode("console.log('again');");
   Execute();
