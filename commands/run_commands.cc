@@ -32,6 +32,28 @@ bool ReportError(MainWindow& window, const char* what_failed_utf8) {
   return true;
 }
 
+// Writes what the scripts wrote to the console since the last call, and a
+// line that counts the calls beyond the bound.
+void WriteConsoleOutput(MainWindow& window) {
+  const ConsoleOutput output = GlobalHost().TakeConsoleOutput();
+  for (const std::string& line : output.lines) AppendOutput(window, line);
+  if (output.dropped > 0) {
+    AppendOutput(window, TextFromUtf8("另有") + std::to_string(output.dropped) +
+                             TextFromUtf8("行console输出未显示"));
+  }
+}
+
+// Executes the editor's code within the console bound the command started.
+void ExecuteStep(MainWindow& window) {
+  const std::string code = GetEditorText(window.editor());
+  if (code.empty()) return;
+  GlobalHost().ExecuteStatement(code);
+  WriteConsoleOutput(window);
+  if (!ReportError(window, "列，Execution出现错误，")) {
+    AppendOutput(window, TextFromUtf8("加载成功！"));
+  }
+}
+
 // The position `count` characters after `from`, clipped at the end.
 long CharactersAfter(QsciScintilla& editor, long from, long count) {
   const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -43,20 +65,20 @@ long CharactersAfter(QsciScintilla& editor, long from, long count) {
 
 }  // namespace
 
+// Each command keeps at most kConsoleLineLimit console lines,
+// evaluation and the execution before it together.
 void ExecuteCode(MainWindow& window) {
-  const std::string code = GetEditorText(window.editor());
-  if (code.empty()) return;
-  GlobalHost().ExecuteStatement(code);
-  if (!ReportError(window, "列，Execution出现错误，")) {
-    AppendOutput(window, TextFromUtf8("加载成功！"));
-  }
+  GlobalHost().StartConsoleBound();
+  ExecuteStep(window);
 }
 
 void EvaluateExpression(MainWindow& window) {
-  ExecuteCode(window);
+  GlobalHost().StartConsoleBound();
+  ExecuteStep(window);
   const std::string expression = FromQString(window.expression_box().text());
   if (expression.empty()) return;
   const std::string value = GlobalHost().Eval(expression);
+  WriteConsoleOutput(window);
   if (!ReportError(window, "列，Eval出现错误，")) AppendOutput(window, value);
 }
 

@@ -14,9 +14,11 @@
 
 #include <optional>
 
+#include "host/console.h"
 #include "host/decoder_natives.h"
 #include "host/engine.h"
 #include "host/error_report.h"
+#include "host/redeclaration.h"
 #include "text/byte_text.h"
 #include "text/gb18030.h"
 
@@ -33,11 +35,23 @@ struct ScriptHost::State {
   std::string language = "JScript";
   ScriptError error;
   bool initialised = false;
+  std::unique_ptr<ConsoleBuffer> console;  // only in the user's host
 };
 
 namespace {
 
 constexpr char kScriptFile[] = "script";
+
+// A fresh global for the host, with `console` in the user's host.
+JSObject* NewNamespace(ScriptHost::State& s) {
+  JSContext* cx = s.engine->context();
+  JS::RootedObject global(cx, NewPlainGlobal(cx));
+  if (global && s.console) {
+    JSAutoRealm realm(cx, global);
+    if (!DefineConsole(cx, global, s.console.get())) return nullptr;
+  }
+  return global;
+}
 
 JSString* NewString(JSContext* cx, std::string_view bytes) {
   const std::u16string units = BytesToUtf16(UntilNul(bytes));
@@ -85,9 +99,11 @@ bool RunPromiseJobs(JSContext* cx, const Engine::RunScope& run) {
 }
 
 // Compiles and runs `text` in the host's global. On failure records the
-// error and returns false.
+// error and returns false; with `redeclared`, also tells whether the
+// namespace refused the script for a redeclaration that a fresh one would
+// allow.
 bool RunSource(ScriptHost::State& s, std::string_view text,
-               JS::MutableHandleValue result) {
+               JS::MutableHandleValue result, bool* redeclared = nullptr) {
   if (!CanRun(s)) return false;
   JSContext* cx = s.engine->context();
   JSAutoRealm realm(cx, *s.global);
@@ -102,9 +118,26 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
   ok = script && JS_ExecuteScript(cx, script, result) &&
        RunPromiseJobs(cx, run);
   if (!ok) {
+    if (redeclared != nullptr) {
+      *redeclared = script && IsTopLevelRedeclaration(cx, kScriptFile);
+    }
     s.error = ErrorFromEngine(cx, run, !script);
     return false;
   }
+  s.error = ScriptError{};
+  return true;
+}
+
+// Replaces the host's global with a fresh one; false, with the error
+// recorded, when there is no memory for it.
+bool StartAfresh(ScriptHost::State& s) {
+  JSObject* global = NewNamespace(s);
+  if (global == nullptr) {
+    JS_ClearPendingException(s.engine->context());
+    s.error = HostError(kErrorOutOfMemory, "out of memory");
+    return false;
+  }
+  s.global.emplace(s.engine->context(), global);
   s.error = ScriptError{};
   return true;
 }
@@ -196,6 +229,26 @@ void ScriptHost::Destroy() {
   s.engine = nullptr;
 }
 
+void ScriptHost::OpenToUserCode() {
+  State& s = *state_;
+  if (s.console) return;
+  s.console = std::make_unique<ConsoleBuffer>();
+  if (s.engine == nullptr || !s.global) return;
+  JSContext* cx = s.engine->context();
+  JSAutoRealm realm(cx, *s.global);
+  if (!DefineConsole(cx, *s.global, s.console.get())) {
+    JS_ClearPendingException(cx);
+  }
+}
+
+void ScriptHost::StartConsoleBound() {
+  if (state_->console) state_->console->StartBound();
+}
+
+ConsoleOutput ScriptHost::TakeConsoleOutput() {
+  return state_->console ? state_->console->Take() : ConsoleOutput{};
+}
+
 std::unique_ptr<ScriptHost> ScriptHost::Copy() const {
   return std::unique_ptr<ScriptHost>(new ScriptHost(state_));
 }
@@ -232,7 +285,11 @@ int ScriptHost::ExecuteStatement(std::string_view statement) {
   State& s = *state_;
   if (!CanRun(s)) return 0;
   JS::RootedValue ignored(s.engine->context());
-  RunSource(s, statement, &ignored);
+  bool redeclared = false;
+  if (!RunSource(s, statement, &ignored, s.console ? &redeclared : nullptr) &&
+      redeclared && StartAfresh(s)) {
+    RunSource(s, statement, &ignored);
+  }
   return 0;
 }
 
@@ -337,15 +394,7 @@ bool ScriptHost::DefineDecoderNatives(std::string_view webcrack_script) {
 
 int ScriptHost::Reset() {
   State& s = *state_;
-  if (!CanRun(s)) return 0;
-  JSObject* global = NewPlainGlobal(s.engine->context());
-  if (global == nullptr) {
-    JS_ClearPendingException(s.engine->context());
-    s.error = HostError(kErrorOutOfMemory, "out of memory");
-    return 0;
-  }
-  s.global.emplace(s.engine->context(), global);
-  s.error = ScriptError{};
+  if (CanRun(s)) StartAfresh(s);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/console_output.h"
 #include "host/script_error.h"
 
 namespace bramble {
@@ -26,6 +27,18 @@ class ScriptHost {
   // engine cannot be set up the host stays inert and every call reports an
   // error record saying so.
   void Init();
+
+  // Readies the host for the user's code, as the run commands run it: the
+  // namespace gets a `console`, and a script that the namespace refuses
+  // only because it declares again a top-level let, const or class name of
+  // an earlier script (or such a name over an earlier var or function)
+  // runs in a namespace started afresh instead. Call after Init.
+  void OpenToUserCode();
+  // Starts a new bound (kConsoleLineLimit lines) and forgets console output
+  // that nobody took.
+  void StartConsoleBound();
+  // The console's output since the last take; the bound goes on.
+  ConsoleOutput TakeConsoleOutput();
 
   // Releases the namespace. Later calls behave as on an inert host.
   virtual void Destroy();

@@ -32,6 +32,7 @@ void RegisterExitRoutine(void (*routine)()) {
 void CreateGlobalHost() {
   g_global_host = std::make_unique<ScriptHost>();
   g_global_host->Init();
+  g_global_host->OpenToUserCode();
 }
 
 void ReleaseGlobalHost() {

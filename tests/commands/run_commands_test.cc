@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "host/script_host.h"
+#include "shell/editor_text.h"
 #include "shell/program_main.h"
 #include "tests/shell/window_fixture.h"
 
@@ -16,6 +17,17 @@ class RunCommandsTest : public WindowTest {
  protected:
   void Execute() { QTest::mouseClick(&Button("btn_执行"), Qt::LeftButton); }
   void Evaluate() { QTest::mouseClick(&Button("btn_eval"), Qt::LeftButton); }
+  std::string Code() { return BytesToEditorUtf8(GetEditorText(editor())); }
+  // The output lines written since the last call.
+  Lines LinesSinceLastLook() {
+    const Lines all = NewOutputLines();
+    Lines fresh(all.begin() + static_cast<long>(seen_), all.end());
+    seen_ = all.size();
+    return fresh;
+  }
+
+ private:
+  size_t seen_ = 0;
 };
 
 TEST_F(RunCommandsTest, EmptyEditorRunsNothing) {
@@ -151,6 +163,234 @@ TEST_F(RunCommandsTest, MemoryHogIsReportedAndTheWindowCarriesOn) {
   SetExpression("'still here'");
   Evaluate();
   EXPECT_EQ(NewOutputLines().back(), "==> still here");
+}
+
+// Each case: `first` is executed, then `code` with 执行 and with 计算.
+struct RerunCase {
+  const char* what;
+  const char* first;
+  const char* code;
+  const char* expression;
+  Lines lines;  // after the first execution's line
+};
+
+TEST_F(RunCommandsTest, TopLevelDeclarationsRunAgainAndTheLaterOneWins) {
+  const std::string ok = "==> 加载成功！";
+  const RerunCase cases[] = {
+      {"let",
+       "let reLet = 41; const reLetF = () => reLet + 1;",
+       "let reLet = 41; const reLetF = () => reLet + 1;",
+       "reLetF()",
+       {ok, ok, "==> 42"}},
+      {"const",
+       "const reConst = {v: 'c'};",
+       "const reConst = {v: 'c'};",
+       "reConst.v",
+       {ok, ok, "==> c"}},
+      {"class",
+       "class ReK { v() { return 'k'; } }",
+       "class ReK { v() { return 'k'; } }",
+       "new ReK().v()",
+       {ok, ok, "==> k"}},
+      {"later wins",
+       "let reWin = 1; const reWinF = () => reWin;",
+       "let reWin = 2; const reWinF = () => reWin * 10;",
+       "reWinF()",
+       {ok, ok, "==> 20"}},
+      {"let over a var",
+       "var reMixed = 'var';",
+       "let reMixed = 'let';",
+       "reMixed",
+       {ok, ok, "==> let"}},
+      {"var accumulates",
+       "var reVar = (typeof reVar === 'number' ? reVar : 0) + 1;",
+       "var reVar = (typeof reVar === 'number' ? reVar : 0) + 1;",
+       "reVar",
+       {ok, ok, "==> 3"}},
+      {"function",
+       "function reFn() { return 1; }",
+       "function reFn() { return 2; }",
+       "reFn()",
+       {ok, ok, "==> 2"}},
+      {"error after a re-run",
+       "let reErr = {};",
+       "let reErr = {};\r\n  reErr.a.b;",
+       "typeof reErr",
+       {"==> 第2行，第2列，Execution出现错误，reErr.a is undefined",
+        "==> 第2行，第2列，Execution出现错误，reErr.a is undefined",
+        "==> object"}},
+      {"redeclaration within one script",
+       "let reTwice = 1;",
+       "let reTwice = 2;\r\nlet reTwice = 3;",
+       "reTwice",
+       {"==> 第2行，第4列，Execution出现错误，redeclaration of let reTwice",
+        "==> 第2行，第4列，Execution出现错误，redeclaration of let reTwice",
+        "==> 1"}},
+      {"redeclaration in eval'd code runs once",
+       "let reEv = 1;",
+       "console.log('ran'); (0, eval)('var reEv = 2;');",
+       "reEv",
+       {"==> ran",
+        "==> 第1行，第0列，Execution出现错误，redeclaration of let reEv",
+        "==> ran",
+        "==> 第1行，第0列，Execution出现错误，redeclaration of let reEv",
+        "==> 1"}},
+      {"a name no namespace may declare",
+       "var reKept = 'kept';",
+       "let undefined = 1;",
+       "reKept",
+       {"==> 第1行，第0列，Execution出现错误，redeclaration of "
+        "non-configurable global property undefined",
+        "==> 第1行，第0列，Execution出现错误，redeclaration of "
+        "non-configurable global property undefined",
+        "==> kept"}},
+  };
+  for (const RerunCase& c : cases) {
+    SetCode(c.first);
+    Execute();
+    EXPECT_EQ(LinesSinceLastLook().back(), ok) << c.what;
+    SetCode(c.code);
+    SetExpression(c.expression);
+    Execute();
+    Evaluate();
+    EXPECT_EQ(LinesSinceLastLook(), c.lines) << c.what;
+  }
+  // The error's place is selected in the re-run code too: line 2, column 2.
+  SetCode("let reErr = {};\r\n  reErr.a.b;");
+  Execute();
+  EXPECT_EQ(Selection(), std::make_pair(17L + 2, 17L + 2 + 6));
+}
+
+TEST_F(RunCommandsTest, ARedeclarationStartsTheNamespaceAfresh) {
+  SetCode("var reOld = 1; let reFresh = 1;");
+  Execute();
+  SetCode("let reFresh = 2;");
+  SetExpression("typeof reOld + ' ' + reFresh");
+  Evaluate();
+  EXPECT_EQ(NewOutputLines(),
+            (Lines{"==> 加载成功！", "==> 加载成功！", "==> undefined 2"}));
+}
+
+TEST_F(RunCommandsTest, PackAndUnpackWorkBesideTheUsersLexicalNames) {
+  // The packer's own top-level names, declared by the user with let.
+  const std::string code = "let a = 'mine'; const num = 2; class encode {}";
+  SetCode(code);
+  Execute();
+  RightRelease(Button("btn_eval解密"));
+  EXPECT_EQ(Code().rfind("eval(function(p,a,c,k,e,d){", 0), 0u) << Code();
+  QTest::mouseClick(&Button("btn_eval解密"), Qt::LeftButton);
+  EXPECT_EQ(Code(), code);
+  SetExpression("a + num");
+  Evaluate();
+  EXPECT_EQ(NewOutputLines(),
+            (Lines{"==> 加载成功！", "==> 解密：1 段 p,a,c,k,e,d",
+                   "==> 加载成功！", "==> mine2"}));
+}
+
+TEST_F(RunCommandsTest, ConsoleWritesStringsAsTheyAreAndValuesInPlainForm) {
+  struct Case {
+    const char* args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"'hi', 1 + 1", "hi 2"},
+      {"'中文', '  spaced  '", "中文   spaced  "},
+      {"1.5, -0, NaN, 1e21, 10n, true, null, undefined",
+       "1.5 -0 NaN 1e+21 10n true null undefined"},
+      {"[1, 2], {a: 1}, [], {}", "[1, 2] {a: 1} [] {}"},
+      {"[1, 'two', [3, [4, [5]]]]", "[1, 'two', [3, [4, […]]]]"},
+      {"[1, , 3], new Uint8Array([7, 8]), new Uint8Array(0)",
+       "[1, empty, 3] Uint8Array(2) [7, 8] Uint8Array(0) []"},
+      {"{'b-c': 'it\\'s', 2: 'y', get g() { return 1; }, f() {}}",
+       "{2: 'y', 'b-c': 'it\\'s', g: (...), f: ƒ f()}"},
+      {"new (class Pt { constructor() { this.x = 1; } })()", "Pt {x: 1}"},
+      {"(() => { const o = {n: 1}; o.self = o; return o; })()",
+       "{n: 1, self: [Circular]}"},
+      {"new TypeError('bad'), /a+b/gi, Symbol('s'), new Date(0)",
+       "TypeError: bad /a+b/gi Symbol(s) 1970-01-01T00:00:00.000Z"},
+      {"new Map([[1, 2]]), new Set(), new Proxy({}, {get() { throw 1; }})",
+       "Map(1) {…} Set(0) {} Proxy {}"},
+      {"function f(x) { return x; }", "function f(x) { return x; }"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SetCode(std::string("console.log(") + c.args + ");");
+    Execute();
+    EXPECT_EQ(LinesSinceLastLook(),
+              (Lines{std::string("==> ") + c.line, "==> 加载成功！"}))
+        << c.args;
+  }
+  // Of a long array or object only the first hundred members show.
+  std::string elements, members;
+  for (int i = 0; i < 100; ++i) {
+    elements += std::to_string(i) + ", ";
+    members += std::to_string(i) + ": " + std::to_string(i) + ", ";
+  }
+  SetCode(
+      "const big = Array.from({length: 5e6}, (_, i) => i);\r\n"
+      "console.log(big, Object.assign({}, big.slice(0, 101)));");
+  Execute();
+  EXPECT_EQ(
+      LinesSinceLastLook(),
+      (Lines{"==> [" + elements + "…] {" + members + "…}", "==> 加载成功！"}));
+}
+
+TEST_F(RunCommandsTest, ConsoleLinesComeInCallOrderBeforeTheResultLine) {
+  SetCode(
+      "console.log('log'); console.info('info'); console.warn('warn');\r\n"
+      "const { error: err } = console; err('error'); console.debug('debug');");
+  SetExpression("console.log('in eval'), 'value'");
+  Evaluate();
+  EXPECT_EQ(LinesSinceLastLook(),
+            (Lines{"==> log", "==> info", "==> warn", "==> error", "==> debug",
+                   "==> 加载成功！", "==> in eval", "==> value"}));
+  SetCode("console.log('first');\r\nnull.x;");
+  SetExpression("console.log('then'), nosuchname");
+  Evaluate();
+  EXPECT_EQ(LinesSinceLastLook(),
+            (Lines{"==> first",
+                   "==> 第2行，第0列，Execution出现错误，null has no "
+                   "properties",
+                   "==> then",
+                   "==> 第1行，第21列，Eval出现错误，nosuchname is not "
+                   "defined"}));
+}
+
+TEST_F(RunCommandsTest, ConsoleKeepsAThousandLinesPerCommandAndCountsTheRest) {
+  SetCode("for (let i = 0; i < 100000; i++) console.log(i);");
+  Execute();
+  Lines lines = LinesSinceLastLook();
+  ASSERT_EQ(lines.size(), 1002u);
+  EXPECT_EQ(lines[0], "==> 0");
+  EXPECT_EQ(lines[999], "==> 999");
+  EXPECT_EQ(lines[1000], "==> 另有99000行console输出未显示");
+  EXPECT_EQ(lines[1001], "==> 加载成功！");
+  // Execution and evaluation share one command's bound.
+  SetCode("for (let i = 0; i < 1500; i++) console.log(i);");
+  SetExpression("console.log('over'), 'value'");
+  Evaluate();
+  lines = LinesSinceLastLook();
+  ASSERT_EQ(lines.size(), 1004u);
+  EXPECT_EQ(lines[1000], "==> 另有500行console输出未显示");
+  EXPECT_EQ(lines[1001], "==> 加载成功！");
+  EXPECT_EQ(lines[1002], "==> 另有1行console输出未显示");
+  EXPECT_EQ(lines[1003], "==> value");
+  // A long line is cut; long lines reach the bound on their size sooner.
+  SetCode("console.log('x'.repeat(25000));");
+  Execute();
+  EXPECT_EQ(LinesSinceLastLook(), (Lines{"==> " + std::string(10000, 'x') +
+                                             "…（另有15000个字符未显示）",
+                                         "==> 加载成功！"}));
+  SetCode("for (let i = 0; i < 1000; i++) console.log('y'.repeat(10000));");
+  Execute();
+  lines = LinesSinceLastLook();
+  ASSERT_EQ(lines.size(), 29u);  // 27 lines of 10,000 bytes pass 256 KB
+  EXPECT_EQ(lines[26], "==> " + std::string(10000, 'y'));
+  EXPECT_EQ(lines[27], "==> 另有973行console输出未显示");
+  // The next command starts a new bound.
+  SetCode("console.log('again');");
+  Execute();
+  EXPECT_EQ(LinesSinceLastLook(), (Lines{"==> again", "==> 加载成功！"}));
 }
 
 }  // namespace

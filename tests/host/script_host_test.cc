@@ -62,6 +62,32 @@ TEST_F(ScriptHostTest, ScriptsFindNoHostObjects) {
   EXPECT_EQ(host_.Eval("typeof JSON.parse"), "function");
 }
 
+TEST_F(ScriptHostTest, OnlyTheUserHostHasAConsoleAndRunsDeclarationsAgain) {
+  ScriptHost user;
+  user.Init();
+  user.OpenToUserCode();
+  // console is the one name the user's host adds, also after a reset.
+  const char* others =
+      "Object.getOwnPropertyNames(globalThis).filter(n => n != 'console')"
+      ".sort().join()";
+  const char* count = "Object.getOwnPropertyNames(globalThis).length";
+  for (int reset = 0; reset < 2; ++reset) {
+    if (reset) user.Reset();
+    EXPECT_EQ(user.Eval(others), host_.Eval(others));
+    EXPECT_EQ(std::stoi(user.Eval(count)), std::stoi(host_.Eval(count)) + 1);
+    EXPECT_EQ(user.Eval("typeof console.log"), "function");
+  }
+  EXPECT_EQ(host_.Eval("typeof console"), "undefined");
+  // Only the user's host runs the same top-level let again.
+  for (int i = 0; i < 2; ++i) {
+    host_.ExecuteStatement("let lex = 1;");
+    user.ExecuteStatement("let lex = 1;");
+  }
+  EXPECT_EQ(host_.GetError().Description, "redeclaration of let lex");
+  EXPECT_EQ(user.GetError().Number, "0");
+  user.Destroy();
+}
+
 struct ErrorCase {
   const char* code;
   std::string line, column, source, description;
