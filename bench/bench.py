@@ -7,8 +7,8 @@ run; minify, pack and unpack are measured on inputs that double in size, and
 the ratio of each time to the previous size's shows whether the time grows
 linearly (about 2 for twice the input).
 
-The inputs are made from the JavaScript files that npm installed into
-node_modules/: source inputs of the files as they are, minified inputs of
+The inputs are made from the JavaScript files of js-beautify and the
+packages it needs, as npm installed them into node_modules/: source inputs of the files as they are, minified inputs of
 the same files minified by `bramble minify`, each concatenated (and repeated
 when the files run out) up to each size. Files given on the command line are
 used instead, as both kinds. Every time is the best of a few runs; the
@@ -31,6 +31,7 @@ decoder_bench).
 
 import argparse
 import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -132,11 +133,50 @@ def write_output(command, path):
     return path
 
 
+def beautify_packages():
+    """The folders of js-beautify and the packages it needs, from
+    package-lock.json (node_modules/ holds other packages too)."""
+    lock = json.loads((ROOT / "package-lock.json").read_text())["packages"]
+    todo, found = ["node_modules/js-beautify"], set()
+    while todo:
+        path = todo.pop()
+        if path in found:
+            continue
+        found.add(path)
+        entry = lock[path]
+        for name in [*entry.get("dependencies", {}),
+                     *entry.get("optionalDependencies", {})]:
+            base = path  # looked up as Node.js does: nearest folder first
+            while True:
+                candidate = f"{base}/node_modules/{name}"
+                if candidate in lock:
+                    todo.append(candidate)
+                    break
+                if "/node_modules/" not in base:
+                    if f"node_modules/{name}" in lock:
+                        todo.append(f"node_modules/{name}")
+                    break
+                base = base.rsplit("/node_modules/", 1)[0]
+    return found
+
+
+def package_of(path):
+    """The node_modules/... folder of the package that holds `path`."""
+    parts = path.relative_to(ROOT).parts
+    at = max(i for i, part in enumerate(parts) if part == "node_modules")
+    end = at + (3 if parts[at + 1].startswith("@") else 2)
+    return "/".join(parts[:end])
+
+
 def library_files():
-    """The distinct JavaScript files under node_modules, in a fixed order."""
+    """The distinct JavaScript files of js-beautify and the packages it
+    needs, in a fixed order."""
+    packages = beautify_packages()
     seen, files = set(), []
     for path in sorted(MODULES.rglob("*")):
         if path.suffix not in (".js", ".cjs", ".mjs") or not path.is_file():
+            continue
+        if package_of(path) not in packages:
             continue
         content = path.read_bytes()
         digest = hashlib.sha256(content).digest()
