@@ -16,7 +16,7 @@ packages=(
   xvfb xauth x11-utils
   fonts-wqy-microhei
   openssl ca-certificates python3
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream debootstrap
 )
 
 missing=()
