@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "version.h"
+
 namespace bramble {
 namespace {
 
 constexpr std::string_view kHelp =
     R"(Usage: bramble COMMAND [FILE]
-       bramble --help
+       bramble --help | --version
 
 Runs one of the workbench's transforms on JavaScript source, with the same
 script code as its window. Reads FILE whole, or standard input when FILE is
@@ -28,6 +30,7 @@ Commands:
 
 Options:
   -h, --help  show this help and exit
+  --version   show the version and exit
   --          end of options: the next argument is FILE even if it starts
               with "-"
 
@@ -72,6 +75,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         line.action = CommandLine::Action::kHelp;
         return line;
       }
+      if (arg == "--version") {
+        CommandLine line;
+        line.action = CommandLine::Action::kVersion;
+        return line;
+      }
       if (arg == "--") {
         options_ended = true;
         continue;
@@ -97,5 +105,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string_view HelpText() { return kHelp; }
+
+std::string_view VersionText() { return "bramble " BRAMBLE_VERSION "\n"; }
 
 }  // namespace bramble

@@ -20,7 +20,7 @@ enum ExitStatus : int {
 };
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   Transform transform = Transform::kFormat;
   // The input file; empty for standard input.
@@ -34,6 +34,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The text of `bramble --help`.
 std::string_view HelpText();
+
+// The text of `bramble --version`: the name and the version, on one line.
+std::string_view VersionText();
 
 }  // namespace bramble
 

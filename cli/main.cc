@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kHelp:
       return WriteWhole(stdout, HelpText()) ? kExitSuccess
                                             : kExitInputOutputError;
+    case CommandLine::Action::kVersion:
+      return WriteWhole(stdout, VersionText()) ? kExitSuccess
+                                               : kExitInputOutputError;
     case CommandLine::Action::kUsageError:
       Complain(line.error + "\nTry 'bramble --help'.");
       return kExitUsageError;

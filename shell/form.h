@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "version.h"
+
 namespace bramble {
 
 enum class ControlKind {
@@ -45,7 +47,11 @@ inline constexpr char kOutputLabel[] = "bq_Output";
 inline constexpr char kOutputBox[] = "bjk_输出结果";
 }  // namespace control
 
-inline constexpr char kDesignCaption[] = "Brambleworkshop 1.0   By:Zelv No.0";
+// The caption carries the version; instance numbering counts on its length.
+inline constexpr char kDesignCaption[] =
+    "Brambleworkshop " BRAMBLE_VERSION "   By:Zelv No.0";
+static_assert(sizeof(kDesignCaption) == 34 + 1,
+              "the design caption is 34 bytes: a version of 3 characters");
 inline constexpr char kWindowClass[] = "Vantrel";
 inline constexpr int kMinimumWidth = 595;
 inline constexpr int kMinimumHeight = 488;

@@ -16,6 +16,7 @@ packages=(
   xvfb xauth x11-utils
   fonts-wqy-microhei
   openssl ca-certificates python3
+  dpkg-dev file desktop-file-utils appstream debootstrap
 )
 
 missing=()
@@ -43,7 +44,11 @@ fi
 # that make test samples come from npm, at the versions package-lock.json
 # pins. Install scripts stay off: webcrack's optional native sandbox
 # (isolated-vm) is not built, the program brings its own.
-if [[ ! -f "$here/node_modules/js-beautify/js/lib/beautify.js" ]] ||
+# A node_modules that is a link to another clone's is that clone's to keep:
+# npm ci would empty the folder it points to.
+if [[ -L "$here/node_modules" ]]; then
+  echo "install-deps: node_modules links to $(readlink "$here/node_modules"); npm ci left to its clone" >&2
+elif [[ ! -f "$here/node_modules/js-beautify/js/lib/beautify.js" ]] ||
    [[ ! -f "$here/node_modules/webcrack/package.json" ]] ||
    [[ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]]; then
   (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund)

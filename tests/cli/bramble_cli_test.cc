@@ -219,17 +219,44 @@ TEST(BrambleCliTest, CommandLineMistakesExitWithStatusTwo) {
   }
 }
 
-TEST(BrambleCliTest, HelpDocumentsCommandsEncodingAndExitStatuses) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"unpack", "--help"}}) {
-    const ProgramOutcome got = Bramble(args);
-    EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, "");
-    for (const char* topic :
-         {"Usage: bramble COMMAND [FILE]", "\n  format ", "\n  minify ",
-          "\n  pack ", "\n  unpack ", "UTF-8", "10 seconds", "Exit status",
-          "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 "}) {
-      EXPECT_NE(got.out.find(topic), std::string::npos) << topic;
+// --help and --version answer on standard output with status 0, whatever
+// else the command line holds.
+TEST(BrambleCliTest, HelpAndVersionAnswerOnStandardOutput) {
+  struct InfoCase {
+    std::vector<std::string> args;
+    // The whole output, or pieces it holds.
+    std::string whole;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<std::string> help_topics = {"Usage: bramble COMMAND [FILE]",
+                                                "\n  format ",
+                                                "\n  minify ",
+                                                "\n  pack ",
+                                                "\n  unpack ",
+                                                "--version",
+                                                "UTF-8",
+                                                "10 seconds",
+                                                "Exit status",
+                                                "\n  0 ",
+                                                "\n  1 ",
+                                                "\n  2 ",
+                                                "\n  3 "};
+  // The version set in CMake's project().
+  const std::string version = "bramble " BRAMBLE_PROJECT_VERSION "\n";
+  const std::vector<InfoCase> cases = {
+      {{"--help"}, "", help_topics},
+      {{"-h"}, "", help_topics},
+      {{"unpack", "--help"}, "", help_topics},
+      {{"--version"}, version, {}},
+      {{"format", "no-such-file.js", "--version"}, version, {}},
+  };
+  for (const InfoCase& c : cases) {
+    const ProgramOutcome got = Bramble(c.args);
+    EXPECT_EQ(got.status, 0) << c.args.back();
+    EXPECT_EQ(got.err, "") << c.args.back();
+    if (!c.whole.empty()) EXPECT_EQ(got.out, c.whole);
+    for (const std::string& piece : c.pieces) {
+      EXPECT_NE(got.out.find(piece), std::string::npos) << piece;
     }
   }
 }
