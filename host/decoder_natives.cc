@@ -75,7 +75,7 @@ bool SandboxNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   bool has_value = false;
   std::string failure;
   {
-    JS::RootedObject sandbox(cx, NewPlainGlobal(cx));
+    JS::RootedObject sandbox(cx, NewConfinedGlobal(cx));
     if (!sandbox) return false;
     JSAutoRealm realm(cx, sandbox);
     Engine::RunScope run(*engine, kSandboxTimeLimit);

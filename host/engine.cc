@@ -3,6 +3,7 @@
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
+#include <js/Object.h>
 #include <js/Stack.h>
 #include <jsfriendapi.h>
 #include <unistd.h>
@@ -33,21 +34,37 @@ size_t ResidentBytes() {
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
                               &JS::DefaultGlobalClassOps};
+const JSClass kConfinedGlobalClass = {"confined", JSCLASS_GLOBAL_FLAGS,
+                                      &JS::DefaultGlobalClassOps};
 
 Engine* g_engine = nullptr;  // set while the engine is up
 bool g_tried = false;
 
 }  // namespace
 
-JSObject* NewPlainGlobal(JSContext* cx) {
+namespace {
+
+JSObject* NewGlobal(JSContext* cx, const JSClass* global_class) {
   JS::RealmOptions options;
-  JS::RootedObject global(cx,
-                          JS_NewGlobalObject(cx, &kGlobalClass, nullptr,
-                                             JS::FireOnNewGlobalHook, options));
+  JS::RootedObject global(
+      cx, JS_NewGlobalObject(cx, global_class, nullptr, JS::FireOnNewGlobalHook,
+                             options));
   if (!global) return nullptr;
   JSAutoRealm realm(cx, global);
   if (!JS::InitRealmStandardClasses(cx)) return nullptr;
   return global;
+}
+
+}  // namespace
+
+JSObject* NewPlainGlobal(JSContext* cx) { return NewGlobal(cx, &kGlobalClass); }
+
+JSObject* NewConfinedGlobal(JSContext* cx) {
+  if (g_engine != nullptr) {
+    std::lock_guard<std::mutex> lock(g_engine->mutex_);
+    g_engine->confined_made_ = true;
+  }
+  return NewGlobal(cx, &kConfinedGlobalClass);
 }
 
 Engine* Engine::Get() {
@@ -109,11 +126,12 @@ void Engine::WatchdogLoop() {
     }
     wake_.wait_for(lock, kPollInterval);
     if (!running_) continue;
-    if (stop_reason_ != StopReason::kNone) {
+    if (stop_reason_ != StopReason::kNone || confined_made_) {
       // Asked again while the stop lasts, so that whatever the stopped run
-      // still starts (queued promise jobs) ends as well.
+      // still starts (queued promise jobs) ends as well; and while confined
+      // code may have left jobs behind, so that they are looked at.
       JS_RequestInterruptCallback(cx_);
-      continue;
+      if (stop_reason_ != StopReason::kNone) continue;
     }
     StopReason reason = StopReason::kNone;
     int level = -1;
@@ -140,13 +158,23 @@ void Engine::WatchdogLoop() {
 
 bool Engine::InterruptCallback(JSContext* cx) {
   Engine* engine = g_engine;
-  if (engine == nullptr || engine->stop_reason_ == StopReason::kNone) {
-    return true;
+  if (engine == nullptr) return true;
+  if (engine->stop_reason_ == StopReason::kNone) {
+    return !engine->RunsStrayConfinedCode(cx);
   }
   StopPlace place;
   JS::DescribeScriptedCaller(cx, nullptr, &place.line, &place.column);
   engine->stop_place_ = place;
   return false;  // ends the script: uncatchable
+}
+
+bool Engine::RunsStrayConfinedCode(JSContext* cx) {
+  JSObject* global = JS::CurrentGlobalOrNull(cx);
+  if (global == nullptr || JS::GetClass(global) != &kConfinedGlobalClass) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  return deadlines_.size() <= 1;  // no run with its own limit is on
 }
 
 Engine::RunScope::RunScope(Engine& engine,
@@ -164,6 +192,7 @@ Engine::RunScope::RunScope(Engine& engine,
       engine_.stop_level_ = -1;
       engine_.stop_place_ = {};
       engine_.deadlines_.clear();
+      engine_.confined_made_ = false;
     }
     level_ = static_cast<int>(engine_.deadlines_.size());
     engine_.deadlines_.push_back(

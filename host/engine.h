@@ -21,6 +21,10 @@ namespace bramble {
 // A global with the standard ECMAScript classes and nothing of the host (no
 // way to files, network or processes), in a compartment of its own.
 JSObject* NewPlainGlobal(JSContext* cx);
+// As NewPlainGlobal, for code that may run only inside a run with a limit
+// of its own: what runs of it otherwise (a promise job it left behind) is
+// stopped within the watchdog's poll.
+JSObject* NewConfinedGlobal(JSContext* cx);
 
 enum class StopReason { kNone, kTimedOut, kOutOfMemory };
 
@@ -76,6 +80,7 @@ class Engine {
   };
 
  private:
+  friend JSObject* NewConfinedGlobal(JSContext* cx);
   Engine() = default;
   ~Engine();
   bool SetUp();
@@ -83,6 +88,8 @@ class Engine {
   static void ShutDown();
   void WatchdogLoop();
   static bool InterruptCallback(JSContext* cx);
+  // Whether confined code runs outside a run with its own limit.
+  bool RunsStrayConfinedCode(JSContext* cx);
 
   JSContext* cx_ = nullptr;
   std::thread watchdog_;
@@ -95,7 +102,8 @@ class Engine {
   std::vector<std::chrono::steady_clock::time_point> deadlines_;
   size_t baseline_rss_ = 0;
   std::atomic<StopReason> stop_reason_{StopReason::kNone};
-  int stop_level_ = -1;  // the limited run being stopped
+  int stop_level_ = -1;         // the limited run being stopped
+  bool confined_made_ = false;  // in this outermost run
   StopPlace stop_place_;
   std::set<GlobalSlot*> globals_;
 };

@@ -74,7 +74,8 @@ class ScriptHost {
   // For the decoder's own host, never the user's: defines
   // brambleSandbox(code), which runs code in a fresh global of its own under
   // a 2 s limit and gives JSON.stringify of its value (a failure or a stop
-  // throws an Error), and brambleLoadWebcrack(), which executes
+  // throws an Error; promise jobs the code leaves behind are stopped when
+  // they come to run), and brambleLoadWebcrack(), which executes
   // `webcrack_script` (UTF-8, kept by the caller for the host's lifetime) in
   // this namespace on its first call only. Returns false, with the error
   // recorded, when that fails.

@@ -275,6 +275,9 @@ TEST_F(DecoderNativesTest, SandboxRunsCodeInAFreshGlobalAndGivesJson) {
       {"for (;;) {}", "true: the sandboxed code was stopped after 2 s"},
       {"try { for (;;) {} } catch (e) {}",
        "true: the sandboxed code was stopped after 2 s"},
+      // What it leaves to run later is stopped when it runs, and the
+      // caller goes on.
+      {"(async function () { await null; for (;;) {} })(); 1", "1"},
   };
   for (const auto& [code, expected] : cases) {
     EXPECT_EQ(host_.Run("sandboxed", code), expected) << code;
