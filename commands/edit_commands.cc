@@ -1,6 +1,6 @@
 #include "commands/edit_commands.h"
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
 
 #include "shell/clipboard_text.h"
 #include "shell/editor_text.h"
@@ -8,13 +8,9 @@
 
 namespace bramble {
 
-void UndoEdit(MainWindow& window) {
-  window.editor().SendScintilla(QsciScintillaBase::SCI_UNDO);
-}
+void UndoEdit(MainWindow& window) { window.editor().send(SCI_UNDO); }
 
-void RedoEdit(MainWindow& window) {
-  window.editor().SendScintilla(QsciScintillaBase::SCI_REDO);
-}
+void RedoEdit(MainWindow& window) { window.editor().send(SCI_REDO); }
 
 void CopyCode(MainWindow& window) {
   PutClipboardText(GetEditorText(window.editor()));
@@ -24,8 +20,6 @@ void PasteCode(MainWindow& window) {
   SetEditorText(window.editor(), GetClipboardText());
 }
 
-void ClearCode(MainWindow& window) {
-  window.editor().SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-}
+void ClearCode(MainWindow& window) { window.editor().send(SCI_CLEARALL); }
 
 }  // namespace bramble

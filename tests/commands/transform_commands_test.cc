@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 class TransformCommandsTest : public WindowTest {
  protected:
   std::string Code() { return BytesToEditorUtf8(GetEditorText(editor())); }
-  void Undo() { editor().SendScintilla(QsciScintillaBase::SCI_UNDO); }
+  void Undo() { editor().send(SCI_UNDO); }
 };
 
 TEST_F(TransformCommandsTest, FormatAndCompressAreOneUndoStepEach) {
