@@ -6,11 +6,11 @@
 //
 //   bramble_editor_bench FILE
 //
-// Prints one line: "set_text_ms=… answer_ms=… key_ms=…", where set_text is
-// the time the editor takes to take the text, answer the time from then
-// until a click posted right after is handled (so the first paint and any
-// work the editor queued before it are included), and key the time from a
-// key press after that until the next posted click is handled.
+// Prints one line: "set_text_ms=… paint_ms=… answer_ms=… key_ms=…", times
+// from the moment the editor is given the text until it has taken it, until
+// it has been painted, and until a click posted after that paint is handled
+// (the window answers again); and key, the time from a key press after that
+// until the editor has been painted again and the next click handled.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,21 +34,35 @@
 
 namespace {
 
-// Records when a mouse press reaches the widget it watches.
-class ClickWatch : public QObject {
+// Calls back when an event of one type reaches the widget it watches.
+class EventWatch : public QObject {
  public:
-  explicit ClickWatch(std::function<void()> on_click)
-      : on_click_(std::move(on_click)) {}
+  EventWatch(QEvent::Type type, std::function<void()> on_event)
+      : type_(type), on_event_(std::move(on_event)) {}
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress) on_click_();
+    if (event->type() == type_) on_event_();
     return QObject::eventFilter(target, event);
   }
 
  private:
-  std::function<void()> on_click_;
+  QEvent::Type type_;
+  std::function<void()> on_event_;
 };
+
+// Handles events until `widget` has been painted once more.
+void WaitForPaint(QWidget* widget) {
+  bool painted = false;
+  EventWatch watch(QEvent::Paint, [&] { painted = true; });
+  widget->installEventFilter(&watch);
+  // The paint has begun when the filter sees it, and is over when the
+  // event loop comes back.
+  while (!painted) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  widget->removeEventFilter(&watch);
+}
 
 void PostClick(QWidget* target) {
   const QPointF at(5, 5);
@@ -62,12 +76,13 @@ void PostClick(QWidget* target) {
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
-// Waits for the click posted to `target`: the time it took, in ms.
+// Posts a click to `target` and waits until it is handled: the time from
+// `from_ns` until then, in ms.
 double TimeUntilClick(QWidget* target, const QElapsedTimer& clock,
                       qint64 from_ns) {
   bool clicked = false;
   qint64 at_ns = 0;
-  ClickWatch watch([&] {
+  EventWatch watch(QEvent::MouseButtonPress, [&] {
     if (!clicked) at_ns = clock.nsecsElapsed();
     clicked = true;
   });
@@ -82,6 +97,7 @@ double TimeUntilClick(QWidget* target, const QElapsedTimer& clock,
 struct Subject {
   QWidget* window;
   QWidget* editor;
+  QWidget* viewport;      // where the editor paints
   QWidget* click_target;  // a widget whose click does nothing
   std::function<void(const std::string&)> set_text;
 };
@@ -95,7 +111,10 @@ void Measure(const Subject& subject, const std::string& text) {
   clock.start();
   subject.set_text(text);
   const qint64 set_ns = clock.nsecsElapsed();
+  WaitForPaint(subject.viewport);
+  const double paint_ms = clock.nsecsElapsed() / 1e6;
   const double answer_ms = TimeUntilClick(subject.click_target, clock, 0);
+  // A key that moves the caret: handled, shown, and the next click handled.
   const qint64 key_from = clock.nsecsElapsed();
   QCoreApplication::postEvent(
       subject.editor,
@@ -103,9 +122,10 @@ void Measure(const Subject& subject, const std::string& text) {
   QCoreApplication::postEvent(
       subject.editor,
       new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+  WaitForPaint(subject.viewport);
   const double key_ms = TimeUntilClick(subject.click_target, clock, key_from);
-  std::printf("set_text_ms=%.1f answer_ms=%.1f key_ms=%.1f\n", set_ns / 1e6,
-              answer_ms, key_ms);
+  std::printf("set_text_ms=%.1f paint_ms=%.1f answer_ms=%.1f key_ms=%.1f\n",
+              set_ns / 1e6, paint_ms, answer_ms, key_ms);
 }
 
 }  // namespace
@@ -139,7 +159,7 @@ int main(int argc, char** argv) {
   sci->SendScintilla(S::SCI_SETMARGINTYPEN, 0, S::SC_MARGIN_NUMBER);
   sci->SendScintilla(S::SCI_SETMARGINWIDTHN, 0, 40L);
   sci->SendScintilla(S::SCI_SETLEXER, 1UL);
-  Measure({&window, sci, blank,
+  Measure({&window, sci, sci->viewport(), blank,
            [&](const std::string& t) {
              sci->SendScintilla(S::SCI_SETTEXT, uintptr_t{0}, t.c_str());
              sci->SendScintilla(S::SCI_GOTOPOS, 0UL);
@@ -147,7 +167,8 @@ int main(int argc, char** argv) {
           text);
 #else
   bramble::MainWindow window;
-  Measure({&window, &window.editor(), &window.output_box(),
+  Measure({&window, &window.editor(), window.editor().viewport(),
+           &window.output_box(),
            [&](const std::string& t) {
              bramble::SetEditorText(window.editor(), t);
            }},
