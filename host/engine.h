@@ -25,12 +25,22 @@ struct StopPlace {
   unsigned column = 0;  // as the engine reports it (1-based)
 };
 
+// How long a run may take, and how much it may grow the process.
+struct RunLimits {
+  std::chrono::seconds time;
+  size_t memory_growth;
+  bool library_work;  // the engine is tuned for the library's work
+
+  // For scripts from users: a runaway one is stopped soon.
+  static RunLimits ForUserScripts();
+  // For the program's own script library working on the user's text
+  // (format, minify, pack, unpack), whose work grows with the text: the
+  // memory limit scales with the machine.
+  static RunLimits ForLibraryWork();
+};
+
 class Engine {
  public:
-  // A script may run this long, and grow the process by this much.
-  static constexpr std::chrono::seconds kTimeLimit{10};
-  static constexpr size_t kMemoryGrowthLimit = size_t{768} << 20;
-
   // The engine of the calling thread, set up on first use; null when the
   // engine cannot be set up.
   static Engine* Get();
@@ -48,13 +58,16 @@ class Engine {
   // Marks a script run; the watchdog stops the run when it breaks a limit.
   class RunScope {
    public:
-    explicit RunScope(Engine& engine);
+    explicit RunScope(Engine& engine,
+                      RunLimits limits = RunLimits::ForUserScripts());
     ~RunScope();
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     // Why the engine stopped the run, if it did.
     StopReason stop_reason() const;
     StopPlace stop_place() const { return engine_.stop_place_; }
+    // The limits in force for the outermost run.
+    RunLimits limits() const { return engine_.limits_; }
 
    private:
     Engine& engine_;
@@ -79,6 +92,8 @@ class Engine {
   bool running_ = false;
   std::chrono::steady_clock::time_point started_;
   size_t baseline_rss_ = 0;
+  uint32_t default_nursery_bytes_ = 0;
+  RunLimits limits_ = RunLimits::ForUserScripts();
   std::atomic<StopReason> stop_reason_{StopReason::kNone};
   StopPlace stop_place_;
   std::set<GlobalSlot*> globals_;

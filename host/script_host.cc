@@ -30,11 +30,17 @@ struct ScriptHost::State {
   std::string language = "JScript";
   ScriptError error;
   bool initialised = false;
+  bool library_work = false;
 };
 
 namespace {
 
 constexpr char kScriptFile[] = "script";
+
+RunLimits Limits(const ScriptHost::State& s) {
+  return s.library_work ? RunLimits::ForLibraryWork()
+                        : RunLimits::ForUserScripts();
+}
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
                               &JS::DefaultGlobalClassOps};
@@ -98,7 +104,7 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
   JSContext* cx = s.engine->context();
   JSAutoRealm realm(cx, *s.global);
   const std::u16string source = BytesToUtf16(UntilNul(text));
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   JS::CompileOptions options(cx);
   options.setFileAndLine(kScriptFile, 1);
   JS::SourceText<char16_t> buffer;
@@ -118,7 +124,7 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
 bool CallFunction(ScriptHost::State& s, std::string_view name,
                   const JS::HandleValueArray& args, std::u16string& units) {
   JSContext* cx = s.engine->context();
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   const std::u16string function_name = BytesToUtf16(UntilNul(name));
   JS::RootedObject global(cx, *s.global);
   JS::RootedValue function(cx);
@@ -217,6 +223,10 @@ std::string ScriptHost::Language(std::string& language, bool set) {
   return s.language;
 }
 
+void ScriptHost::SetLibraryWork(bool library_work) {
+  state_->library_work = library_work;
+}
+
 std::string ScriptHost::Eval(std::string_view expression) {
   State& s = *state_;
   if (!CanRun(s)) return {};
@@ -224,7 +234,7 @@ std::string ScriptHost::Eval(std::string_view expression) {
   JSAutoRealm realm(cx, *s.global);
   JS::RootedValue value(cx);
   if (!RunSource(s, expression, &value)) return {};
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   std::u16string units;
   if (!ValueToUnits(cx, value, units)) {
     s.error = ErrorFromEngine(cx, run, false);

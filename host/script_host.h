@@ -53,6 +53,11 @@ class ScriptHost {
                                std::string_view arg3 = {},
                                std::string_view arg4 = {},
                                std::string_view arg5 = {});
+  // Whether the host runs the program's own script library on the user's
+  // text rather than the user's code: such runs get limits that scale with
+  // the machine instead of those that stop runaway scripts.
+  void SetLibraryWork(bool library_work);
+
   // Starts the namespace afresh.
   virtual int Reset();
   virtual int AddCode(std::string_view code);
