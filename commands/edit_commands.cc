@@ -2,6 +2,9 @@
 
 #include <ScintillaEditBase.h>
 
+#include <string>
+
+#include "shell/busy_cursor.h"
 #include "shell/clipboard_text.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
@@ -17,7 +20,9 @@ void CopyCode(MainWindow& window) {
 }
 
 void PasteCode(MainWindow& window) {
-  SetEditorText(window.editor(), GetClipboardText());
+  const std::string text = GetClipboardText();
+  BusyCursor busy(text.size());
+  SetEditorText(window.editor(), text);
 }
 
 void ClearCode(MainWindow& window) { window.editor().send(SCI_CLEARALL); }

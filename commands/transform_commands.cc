@@ -5,6 +5,7 @@
 #include "host/script_error.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "shell/busy_cursor.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
 #include "shell/output_log.h"
@@ -28,30 +29,36 @@ void Replace(MainWindow& window, const std::string& result,
 }  // namespace
 
 void FormatCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result =
-      RunFormatter(GetEditorText(window.editor()), false, &error);
+  const std::string result = RunFormatter(text, false, &error);
   Replace(window, result, error, "格式化出现错误，");
 }
 
 void CompressCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result =
-      RunMinifier(GetEditorText(window.editor()), &error);
+  const std::string result = RunMinifier(text, &error);
   Replace(window, result, error, "压缩出现错误，");
 }
 
 void UnpackCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result = RunPacker(GlobalHost(), PackerEntry::kUnpack,
-                                       GetEditorText(window.editor()), &error);
+  const std::string result =
+      RunPacker(GlobalHost(), PackerEntry::kUnpack, text, &error);
   Replace(window, result, error, "解密出现错误，");
 }
 
 void PackCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result = RunPacker(GlobalHost(), PackerEntry::kPack,
-                                       GetEditorText(window.editor()), &error);
+  const std::string result =
+      RunPacker(GlobalHost(), PackerEntry::kPack, text, &error);
   Replace(window, result, error, "加密出现错误，");
 }
 
