@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Times bramble's four transforms on a few MB of real code.
+"""Times the code editor on big texts and bramble's four transforms on a few MB of real code.
+
+The editor: the workbench's own editor is given texts of long lines (a
+minified bundle per line) in its real window, under Xvfb when there is no
+display, by build/bramble_editor_bench; it prints when the text is taken,
+painted and the next click answered, next to the same for a bare QScintilla
+widget (build/bramble_qscintilla_bench, the editor the workbench used
+before, built where QScintilla is installed) on the same texts.
 
 format is measured against js-beautify's own command line on Node.js (the
 version package-lock.json pins, with the options bramble uses) in the same
-run; minify, pack and unpack are measured on inputs that double in size, and
-the ratio of each time to the previous size's shows whether the time grows
-linearly (about 2 for twice the input).
+run, on a minified bundle repeated to each size, with peak resident memory
+and the growth of the time per doubling of the input; minify, pack and
+unpack are measured on inputs that double in size, and the ratio of each
+time to the previous size's shows whether the time grows linearly (about 2
+for twice the input).
 
 The inputs are made from the JavaScript files of js-beautify and the
 packages it needs, as npm installed them into node_modules/: source inputs of the files as they are, minified inputs of
 the same files minified by `bramble minify`, each concatenated (and repeated
 when the files run out) up to each size. Files given on the command line are
-used instead, as both kinds. Every time is the best of a few runs; the
+used instead, as both kinds. The bundle (--bundle, e.g. three.min.js) is
+made when none is given by joining minified files into one line. Every time is the best of a few runs; the
 outputs are checked too: bramble format against the js-beautify command
 line, byte for byte, and unpack of pack (bramble's own, and js-beautify's
 unpacker of the packed form) against the input.
@@ -25,14 +35,15 @@ helper next to bramble, for bramble's decoder): "load" is a first call on
 a one-line text, which loads the deobfuscator; "first" and "best" are
 the first and the best call on the sample after it.
 
-Builds nothing: build bramble first (cmake --build build --target bramble
-decoder_bench).
+Builds nothing: build first (cmake --build build).
 """
 
 import argparse
 import hashlib
 import json
+import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -97,8 +108,23 @@ def parse_args():
                         help="input sizes in MB, comma-separated (default: 1,2,4)")
     parser.add_argument("--runs", type=int, default=3,
                         help="runs of each measurement, the best counts (default: 3)")
+    parser.add_argument("--bundle", metavar="FILE",
+                        help="a minified bundle (e.g. three.min.js) for the "
+                        "editor and format inputs (default: made from "
+                        "node_modules/)")
+    parser.add_argument("--format-sizes", default="0.67,4,12",
+                        help="sizes of the format inputs in MB: the bundle "
+                        "repeated, one copy per line (default: 0.67,4,12)")
+    parser.add_argument("--editor-sizes", default="5.3,20",
+                        help="sizes of the editor's long-line texts in MB "
+                        "(default: 5.3,20; empty: skip the editor)")
+    parser.add_argument("--peer-editor-max", type=float, default=6,
+                        help="largest text in MB given to the QScintilla peer, "
+                        "which takes minutes on bigger ones (default: 6)")
+    parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate"],
+                        help="run one part only")
     parser.add_argument("--deobfuscate-only", action="store_true",
-                        help="only the javascript-obfuscator sample")
+                        help="only the javascript-obfuscator sample (as --only deobfuscate)")
     parser.add_argument("--keep", metavar="DIR",
                         help="make the inputs and outputs in DIR and keep them")
     parser.add_argument("files", nargs="*",
@@ -228,6 +254,31 @@ def make_inputs(bramble, work, sizes):
     return sources, minifieds
 
 
+def make_bundle(bramble, work):
+    """One long line of minified code from the files of node_modules/."""
+    pieces = []
+    for content in library_files():
+        source = work / "piece.js"
+        source.write_bytes(content)
+        result = subprocess.run([bramble, "minify", source],
+                                capture_output=True)
+        code = result.stdout.strip()
+        if result.returncode == 0 and code:
+            pieces.append(code.replace(b"\n", b";"))
+    bundle = work / "bundle.min.js"
+    bundle.write_bytes(b";".join(pieces))
+    return bundle
+
+
+def repeated(bundle, size, path):
+    """The bundle's line repeated, one copy per line, to about `size` bytes
+    (at least one copy)."""
+    line = Path(bundle).read_bytes().strip(b"\n")
+    copies = max(1, round(size / (len(line) + 1)))
+    path.write_bytes(b"\n".join([line] * copies) + b"\n")
+    return path
+
+
 def same_bytes(a, b):
     return Path(a).read_bytes() == Path(b).read_bytes()
 
@@ -246,26 +297,46 @@ def print_table(title, header, rows):
 
 
 def bench_format(bramble, inputs, runs, work):
-    rows, problems = [], []
+    rows, problems, previous = [], [], None
     for path in inputs:
         ours_cmd = [bramble, "format", path]
         peer_cmd = ["node", JS_BEAUTIFY_CLI, "-m", "0", "-e", "\\n", path]
-        ours = write_output(ours_cmd, work / "format-ours.js")
         peer = write_output(peer_cmd, work / "format-peer.js")
+        try:
+            ours = write_output(ours_cmd, work / "format-ours.js")
+            t_ours, mem_ours = best_of(runs, ours_cmd)
+        except RuntimeError as failure:
+            problems.append(f"format of {path.name}: {failure}")
+            t_peer, mem_peer = best_of(runs, peer_cmd)
+            rows.append([path.name, f"{size_mb(path):.2f}", "failed",
+                         f"{t_peer:.3f}", "-", "-", f"{mem_peer:.0f}", "-",
+                         "-", "-", "-"])
+            continue
         identical = same_bytes(ours, peer)
         if not identical:
             problems.append(f"format of {path.name}: bramble's output differs "
                             "from the js-beautify command line's")
-        t_ours, mem_ours = best_of(runs, ours_cmd)
         t_peer, mem_peer = best_of(runs, peer_cmd)
-        rows.append([path.name, f"{size_mb(path):.2f}", f"{t_ours:.3f}",
+        size = size_mb(path)
+        if previous:
+            doublings = math.log2(size / previous[0])
+            growth = [f"{(t_ours / previous[1]) ** (1 / doublings):.2f}",
+                      f"{(t_peer / previous[2]) ** (1 / doublings):.2f}"]
+        else:
+            growth = ["-", "-"]
+        previous = (size, t_ours, t_peer)
+        rows.append([path.name, f"{size:.2f}", f"{t_ours:.3f}",
                      f"{t_peer:.3f}", f"{t_ours / t_peer:.2f}",
                      f"{mem_ours:.0f}", f"{mem_peer:.0f}",
-                     "yes" if identical else "NO"])
+                     f"{mem_ours / mem_peer:.2f}"] + growth +
+                    ["yes" if identical else "NO"])
     print_table("format: bramble against js-beautify's command line on "
-                "Node.js (seconds, best of %d)" % runs,
+                "Node.js (seconds, best of %d; peak MB resident; time "
+                "factor per doubling of the input, 2.00 when linear)" % runs,
                 ["input", "MB", "bramble", "node", "bramble/node",
-                 "bramble MB RSS", "node MB RSS", "same output"], rows)
+                 "bramble RSS", "node RSS", "RSS ratio",
+                 "bramble x/doubling", "node x/doubling", "same output"],
+                rows)
     return problems
 
 
@@ -302,6 +373,74 @@ def bench_growth(name, bramble, inputs, runs, work):
                 ["input", "MB", "bramble", "MB RSS", "size ratio",
                  "time ratio", "net of start-up"],
                 growth_rows(times, inputs, start_up))
+
+
+def start_display():
+    """A display for the editor: the one in use, or a new Xvfb (with the
+    process to stop afterwards)."""
+    if os.environ.get("DISPLAY"):
+        return os.environ["DISPLAY"], None
+    if shutil.which("Xvfb") is None:
+        return None, None
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen",
+                             "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as displayfd:
+        number = displayfd.readline().strip()
+    return f":{number}", xvfb
+
+
+def time_editor(program, path, runs, display):
+    """Best of `runs` of each figure the editor bench prints, in ms."""
+    env = dict(os.environ, DISPLAY=display)
+    best = {}
+    for _ in range(runs):
+        out = subprocess.run([program, path], capture_output=True, text=True,
+                             env=env, check=True).stdout
+        for key, value in re.findall(r"(\w+)_ms=([\d.]+)", out):
+            best[key] = min(best.get(key, math.inf), float(value))
+    return best
+
+
+def bench_editor(build, bundle, sizes, runs, peer_max, work):
+    ours = build / "bramble_editor_bench"
+    peer = build / "bramble_qscintilla_bench"
+    if not os.access(ours, os.X_OK):
+        print(f"\neditor: no {ours}; skipped")
+        return
+    display, xvfb = start_display()
+    if display is None:
+        print("\neditor: no display and no Xvfb; skipped")
+        return
+    has_peer = os.access(peer, os.X_OK)
+    rows = []
+    try:
+        for size in sizes:
+            text = repeated(bundle, size * MB, work / f"lines-{size:g}MB.js")
+            mine = time_editor(ours, text, runs, display)
+            if has_peer and size_mb(text) <= peer_max:
+                theirs = time_editor(peer, text, 1, display)
+                ratio = f"{mine['answer'] / theirs['answer']:.3f}"
+                theirs = [f"{theirs['paint']:.0f}", f"{theirs['answer']:.0f}"]
+            else:
+                theirs, ratio = ["-", "-"], "-"
+            lines = text.read_bytes().count(b"\n")
+            rows.append([text.name, f"{size_mb(text):.2f}", str(lines),
+                         f"{mine['set_text']:.0f}", f"{mine['paint']:.0f}",
+                         f"{mine['answer']:.0f}", f"{mine['key']:.0f}"] +
+                        theirs + [ratio])
+    finally:
+        if xvfb is not None:
+            xvfb.terminate()
+            xvfb.wait()
+    print_table("editor: a text of long lines, from the moment the editor is "
+                f"given it (ms; ours best of {runs}; QScintilla, the editor "
+                "used before, once; word wrap on)",
+                ["input", "MB", "lines", "taken", "painted", "answers",
+                 "key shown", "QScintilla painted", "QScintilla answers",
+                 "ours/QScintilla"], rows)
 
 
 def check_round_trips(bramble, sources, work):
@@ -376,28 +515,45 @@ def main():
     work = Path(args.keep or tempfile.mkdtemp(prefix="bramble-bench-"))
     work.mkdir(parents=True, exist_ok=True)
     try:
-        if args.deobfuscate_only:
+        if args.deobfuscate_only or args.only == "deobfuscate":
             problems = bench_deobfuscate(bramble.parent, args.runs, work)
             for problem in problems:
                 print(f"PROBLEM: {problem}")
             return 1 if problems else 0
-        if args.files:
-            sources = minifieds = [Path(f).resolve() for f in args.files]
-        else:
-            sizes = [float(s) for s in args.sizes.split(",")]
-            sources, minifieds = make_inputs(bramble, work, sizes)
+        problems = []
+        bundle = (Path(args.bundle).resolve() if args.bundle
+                  else make_bundle(bramble, work))
+        print(f"bundle: {bundle} ({size_mb(bundle):.2f} MB)")
+        editor_sizes = [float(s) for s in args.editor_sizes.split(",") if s]
+        if args.only in (None, "editor") and editor_sizes:
+            bench_editor(bramble.parent, bundle, editor_sizes, args.runs,
+                         args.peer_editor_max, work)
         node = subprocess.run(["node", "--version"], capture_output=True,
                               text=True).stdout.strip()
         peer = subprocess.run(["node", JS_BEAUTIFY_CLI, "--version"],
                               capture_output=True, text=True).stdout.strip()
-        print(f"bramble: {bramble}; peer: js-beautify {peer} on Node.js {node}")
-        problems = bench_format(bramble, minifieds, args.runs, work)
-        bench_growth("minify", bramble, sources, args.runs, work)
-        bench_growth("pack", bramble, sources, args.runs, work)
-        packed, round_trip_problems = check_round_trips(bramble, sources, work)
-        problems += round_trip_problems
-        bench_growth("unpack", bramble, packed, args.runs, work)
-        problems += bench_deobfuscate(bramble.parent, args.runs, work)
+        print(f"\nbramble: {bramble}; peer: js-beautify {peer} on Node.js {node}")
+        if args.only in (None, "format"):
+            sizes = [float(s) for s in args.format_sizes.split(",")]
+            inputs = [repeated(bundle, size * MB, work / f"bundle-{size:g}MB.js")
+                      for size in sizes]
+            if args.files:
+                inputs = [Path(f).resolve() for f in args.files]
+            problems += bench_format(bramble, inputs, args.runs, work)
+        if args.only in (None, "transforms"):
+            if args.files:
+                sources = [Path(f).resolve() for f in args.files]
+            else:
+                sizes = [float(s) for s in args.sizes.split(",")]
+                sources, _ = make_inputs(bramble, work, sizes)
+            bench_growth("minify", bramble, sources, args.runs, work)
+            bench_growth("pack", bramble, sources, args.runs, work)
+            packed, round_trip_problems = check_round_trips(bramble, sources,
+                                                            work)
+            problems += round_trip_problems
+            bench_growth("unpack", bramble, packed, args.runs, work)
+        if args.only is None:
+            problems += bench_deobfuscate(bramble.parent, args.runs, work)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -44,9 +44,11 @@ standard error gets the error's line (counted from 1), column (counted from
 0) and description, with the offending line when the engine gives it (line
 breaks in the description are shown as \n and \r). For unpack the place is
 in the input (on its first line, counted after a leading "eval"); for the
-other commands it is in the transform's own script. A script that runs
-longer than 10 seconds, or that grows the process by more than 768 MB, is
-stopped and reported as such an error.
+other commands it is in the transform's own script. format, minify and
+pack are stopped only when they grow the process by more than half of the
+machine's memory or run longer than 10 minutes; unpack, which evaluates the
+input, is stopped when it runs longer than 10 seconds or grows the process
+by more than 768 MB. A stop is reported as such an error.
 
 Exit status:
   0  the result was written

@@ -17,6 +17,10 @@ std::string Utf8InputToText(std::string_view utf8) {
   std::string text;
   text.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    const size_t ascii_end = AsciiRunEnd(utf8, i);
+    text.append(utf8.substr(i, ascii_end - i));
+    i = ascii_end;
+    if (i == utf8.size()) break;
     char32_t cp;
     const int length = DecodeUtf8(utf8, i, cp);
     if (length == 0) {
@@ -34,6 +38,10 @@ std::string TextToUtf8Output(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size() + text.size() / 2);
   for (size_t i = 0; i < text.size();) {
+    const size_t ascii_end = AsciiRunEnd(text, i);
+    utf8.append(text.substr(i, ascii_end - i));
+    i = ascii_end;
+    if (i == text.size()) break;
     const DecodedChar c = DecodeGb18030(text, i);
     if (c.raw) {
       utf8.push_back(static_cast<char>(c.code_point));

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "loading/source_loader.h"
+#include "shell/busy_cursor.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
 #include "shell/output_log.h"
@@ -68,6 +69,7 @@ void Deliver(const std::shared_ptr<LoadState>& state, uint64_t number,
              const LoadedSource& source) {
   if (state->window == nullptr || number != state->latest) return;
   if (source.ok) {
+    BusyCursor busy(source.text.size());
     SetEditorText(state->window->editor(), source.text);
   } else {
     AppendOutput(*state->window, LoadFailureText(source));

@@ -1,6 +1,6 @@
 #include "commands/run_commands.h"
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
 
 #include <QLineEdit>
 #include <string>
@@ -55,11 +55,11 @@ void ExecuteStep(MainWindow& window) {
 }
 
 // The position `count` characters after `from`, clipped at the end.
-long CharactersAfter(QsciScintilla& editor, long from, long count) {
-  const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+long CharactersAfter(ScintillaEditBase& editor, long from, long count) {
+  const long length = editor.send(SCI_GETLENGTH);
   if (count == 0) return from;
-  const long to = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE,
-                                       static_cast<unsigned long>(from), count);
+  const long to = editor.send(SCI_POSITIONRELATIVE,
+                              static_cast<unsigned long>(from), count);
   return to == 0 ? length : to;  // 0: past the end of the text
 }
 
@@ -84,13 +84,12 @@ void EvaluateExpression(MainWindow& window) {
 
 void SelectErrorLocation(MainWindow& window, std::string_view line,
                          std::string_view column) {
-  QsciScintilla& editor = window.editor();
+  ScintillaEditBase& editor = window.editor();
   const int64_t line_number = IntegerValue(line);
   const int64_t column_number = IntegerValue(column);
   long line_start = 0;
   if (line_number - 1 >= 0) {
-    line_start =
-        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+    line_start = editor.send(SCI_POSITIONFROMLINE,
                              static_cast<unsigned long>(line_number - 1));
     if (line_start < 0) return;  // no such line in the editor
   }
@@ -103,8 +102,7 @@ void SelectErrorLocation(MainWindow& window, std::string_view line,
     if (start < 0) return;
   }
   const long end = CharactersAfter(editor, start, kErrorSelectionLength);
-  editor.SendScintilla(QsciScintillaBase::SCI_SETSEL,
-                       static_cast<unsigned long>(start), end);
+  editor.send(SCI_SETSEL, static_cast<unsigned long>(start), end);
 }
 
 void ClearExpression(MainWindow& window) { window.expression_box().clear(); }

@@ -6,6 +6,7 @@
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
 #include "scripts/run_unpacker.h"
+#include "shell/busy_cursor.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
 #include "shell/output_log.h"
@@ -29,23 +30,27 @@ void Replace(MainWindow& window, const std::string& result,
 }  // namespace
 
 void FormatCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result =
-      RunFormatter(GetEditorText(window.editor()), false, &error);
+  const std::string result = RunFormatter(text, false, &error);
   Replace(window, result, error, "格式化出现错误，");
 }
 
 void CompressCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result =
-      RunMinifier(GetEditorText(window.editor()), &error);
+  const std::string result = RunMinifier(text, &error);
   Replace(window, result, error, "压缩出现错误，");
 }
 
 // Decodes in a host of its own: the user's namespace is never touched.
 // Text that holds nothing to decode stays, and the output box says so.
 void UnpackCode(MainWindow& window) {
-  const Unpacked result = RunUnpacker(GetEditorText(window.editor()));
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
+  const Unpacked result = RunUnpacker(text);
   if (result.error.Number != "0") {
     AppendOutput(window,
                  TextFromUtf8("解密出现错误，") + result.error.Description);
@@ -60,9 +65,11 @@ void UnpackCode(MainWindow& window) {
 }
 
 void PackCode(MainWindow& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
   ScriptError error;
-  const std::string result = RunPacker(GlobalHost(), PackerEntry::kPack,
-                                       GetEditorText(window.editor()), &error);
+  const std::string result =
+      RunPacker(GlobalHost(), PackerEntry::kPack, text, &error);
   Replace(window, result, error, "加密出现错误，");
 }
 

@@ -8,6 +8,8 @@
 #include <jsfriendapi.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +20,24 @@ constexpr auto kPollInterval = std::chrono::milliseconds(50);
 // Most of the window thread's 8 MB stack; deep recursion in a script then
 // ends in the engine's "too much recursion" error instead of a crash.
 constexpr size_t kNativeStackQuota = size_t{4} << 20;
+// The engine's own heap limit; the watchdog's limit on the process's growth
+// is the one that stops scripts, and a run whose limit is higher lifts this
+// one with it.
 constexpr uint32_t kGcHeapLimit = uint32_t{1} << 30;
+
+uint32_t GcHeapLimit(const RunLimits& limits) {
+  constexpr size_t kMax = UINT32_MAX;
+  return static_cast<uint32_t>(
+      std::clamp<size_t>(limits.memory_growth, kGcHeapLimit, kMax));
+}
+
+// The machine's physical memory in bytes, 0 when it cannot be read.
+size_t PhysicalBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<size_t>(pages) * static_cast<size_t>(page_size);
+}
 
 // Resident size of the process in bytes, from /proc/self/statm.
 size_t ResidentBytes() {
@@ -30,6 +49,22 @@ size_t ResidentBytes() {
   if (read != 2) return 0;
   return static_cast<size_t>(pages_resident) *
          static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Settings of the engine for the program's own library (js-beautify and
+// the packer) working through a big text: most of what it allocates (the
+// tokens and the output's pieces) lives to the end of the run, so a small
+// nursery copies no more and holds less memory. User scripts run with the
+// engine's defaults. (The JIT's options are left alone: they are global and
+// read by compilations running on helper threads.)
+constexpr uint32_t kLibraryNurseryBytes = uint32_t{1} << 20;
+
+void TuneForRun(JSContext* cx, const RunLimits& limits,
+                uint32_t default_nursery_bytes) {
+  JS_SetGCParameter(cx, JSGC_MAX_BYTES, GcHeapLimit(limits));
+  JS_SetGCParameter(
+      cx, JSGC_MAX_NURSERY_BYTES,
+      limits.library_work ? kLibraryNurseryBytes : default_nursery_bytes);
 }
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
@@ -67,6 +102,18 @@ JSObject* NewConfinedGlobal(JSContext* cx) {
   return NewGlobal(cx, &kConfinedGlobalClass);
 }
 
+RunLimits RunLimits::ForUserScripts() {
+  return {std::chrono::seconds(10), size_t{768} << 20, false};
+}
+
+RunLimits RunLimits::ForLibraryWork() {
+  // Half of the machine's memory, never less than a user script gets; the
+  // time is only a backstop, since the library's work always ends.
+  const RunLimits user = ForUserScripts();
+  return {std::chrono::minutes(10),
+          std::max(user.memory_growth, PhysicalBytes() / 2), true};
+}
+
 Engine* Engine::Get() {
   if (!g_tried) {
     g_tried = true;
@@ -99,6 +146,7 @@ bool Engine::SetUp() {
   if (cx_ == nullptr) return false;
   JS_SetNativeStackQuota(cx_, kNativeStackQuota);
   JS_SetGCParameter(cx_, JSGC_MAX_BYTES, kGcHeapLimit);
+  default_nursery_bytes_ = JS_GetGCParameter(cx_, JSGC_MAX_NURSERY_BYTES);
   // Promise jobs wait in the engine's own queue until a host runs them.
   if (!js::UseInternalJobQueues(cx_)) return false;
   if (!JS::InitSelfHostedCode(cx_)) return false;
@@ -144,7 +192,7 @@ void Engine::WatchdogLoop() {
       }
     }
     if (reason == StopReason::kNone &&
-        ResidentBytes() > baseline_rss_ + kMemoryGrowthLimit) {
+        ResidentBytes() > baseline_rss_ + limits_.memory_growth) {
       reason = StopReason::kOutOfMemory;
       level = static_cast<int>(deadlines_.size()) - 1;
     }
@@ -177,15 +225,29 @@ bool Engine::RunsStrayConfinedCode(JSContext* cx) {
   return deadlines_.size() <= 1;  // no run with its own limit is on
 }
 
-Engine::RunScope::RunScope(Engine& engine,
-                           std::optional<std::chrono::milliseconds> limit)
+Engine::RunScope::RunScope(Engine& engine, RunLimits limits)
     : engine_(engine), outermost_(engine.depth_ == 0) {
+  Start(limits, std::nullopt);
+}
+
+Engine::RunScope::RunScope(Engine& engine, std::chrono::milliseconds limit)
+    : engine_(engine), outermost_(engine.depth_ == 0) {
+  Start(RunLimits::ForUserScripts(), limit);
+}
+
+void Engine::RunScope::Start(RunLimits limits,
+                             std::optional<std::chrono::milliseconds> limit) {
   ++engine_.depth_;
   if (!outermost_ && !limit) return;
+  if (outermost_ && (limits.library_work != engine_.limits_.library_work ||
+                     limits.memory_growth != engine_.limits_.memory_growth)) {
+    TuneForRun(engine_.cx_, limits, engine_.default_nursery_bytes_);
+  }
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard<std::mutex> lock(engine_.mutex_);
     if (outermost_) {
+      engine_.limits_ = limits;
       engine_.running_ = true;
       engine_.baseline_rss_ = ResidentBytes();
       engine_.stop_reason_ = StopReason::kNone;
@@ -197,7 +259,7 @@ Engine::RunScope::RunScope(Engine& engine,
     level_ = static_cast<int>(engine_.deadlines_.size());
     engine_.deadlines_.push_back(
         now + (limit ? std::chrono::steady_clock::duration(*limit)
-                     : std::chrono::steady_clock::duration(kTimeLimit)));
+                     : std::chrono::steady_clock::duration(limits.time)));
   }
   engine_.wake_.notify_all();
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -34,9 +35,23 @@ struct StopPlace {
   unsigned column = 0;  // as the engine reports it (1-based)
 };
 
+// How long a run may take, and how much it may grow the process.
+struct RunLimits {
+  std::chrono::seconds time;
+  size_t memory_growth;
+  bool library_work;  // the engine is tuned for the library's work
+
+  // For scripts from users: a runaway one is stopped soon.
+  static RunLimits ForUserScripts();
+  // For the program's own script library working on the user's text
+  // (format, minify, pack), whose work grows with the text: the memory
+  // limit scales with the machine.
+  static RunLimits ForLibraryWork();
+};
+
 class Engine {
  public:
-  // A script may run this long, and grow the process by this much.
+  // A user's script may run this long, and grow the process by this much.
   static constexpr std::chrono::seconds kTimeLimit{10};
   static constexpr size_t kMemoryGrowthLimit = size_t{768} << 20;
 
@@ -55,14 +70,15 @@ class Engine {
   void Untrack(GlobalSlot* slot) { globals_.erase(slot); }
 
   // Marks a script run; the watchdog stops the run when it breaks a limit.
-  // The outermost run has kTimeLimit. A run inside it may bring its own,
-  // shorter limit: when that passes, only the inner run is stopped, and the
-  // native that started it goes on (stopped_here() tells it so); the stop
-  // ends with the inner scope.
+  // The outermost run has the limits it is given. A run inside it may bring
+  // its own, shorter time limit: when that passes, only the inner run is
+  // stopped, and the native that started it goes on (stopped_here() tells
+  // it so); the stop ends with the inner scope.
   class RunScope {
    public:
     explicit RunScope(Engine& engine,
-                      std::optional<std::chrono::milliseconds> limit = {});
+                      RunLimits limits = RunLimits::ForUserScripts());
+    RunScope(Engine& engine, std::chrono::milliseconds limit);
     ~RunScope();
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
@@ -72,8 +88,12 @@ class Engine {
     // over while it was the innermost limited run.
     bool stopped_here() const;
     StopPlace stop_place() const { return engine_.stop_place_; }
+    // The limits in force for the outermost run.
+    RunLimits limits() const { return engine_.limits_; }
 
    private:
+    void Start(RunLimits limits, std::optional<std::chrono::milliseconds> limit);
+
     Engine& engine_;
     bool outermost_;
     int level_ = -1;  // index among the limited runs; -1 without a limit
@@ -101,6 +121,8 @@ class Engine {
   // The deadlines of the limited runs, outermost first.
   std::vector<std::chrono::steady_clock::time_point> deadlines_;
   size_t baseline_rss_ = 0;
+  uint32_t default_nursery_bytes_ = 0;
+  RunLimits limits_ = RunLimits::ForUserScripts();
   std::atomic<StopReason> stop_reason_{StopReason::kNone};
   int stop_level_ = -1;         // the limited run being stopped
   bool confined_made_ = false;  // in this outermost run

@@ -4,6 +4,8 @@
 #include <js/Exception.h>
 #include <js/friend/ErrorMessages.h>
 
+#include <string>
+
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -65,13 +67,17 @@ ScriptError ErrorFromEngine(JSContext* cx, const Engine::RunScope& run,
   const StopReason stop = run.stop_reason();
   if (stop != StopReason::kNone) {
     JS_ClearPendingException(cx);
+    const RunLimits limits = run.limits();
     ScriptError error =
         stop == StopReason::kTimedOut
             ? HostError(kErrorTimedOut,
-                        "the script ran longer than 10 seconds and was stopped")
+                        "the script ran longer than " +
+                            std::to_string(limits.time.count()) +
+                            " seconds and was stopped")
             : HostError(kErrorOutOfMemory,
-                        "the script used more than 768 MB of memory and was "
-                        "stopped");
+                        "the script used more than " +
+                            std::to_string(limits.memory_growth >> 20) +
+                            " MB of memory and was stopped");
     const StopPlace place = run.stop_place();
     SetPlace(error, place.line, place.column > 0 ? place.column - 1 : 0);
     return error;

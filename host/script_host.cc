@@ -36,11 +36,17 @@ struct ScriptHost::State {
   ScriptError error;
   bool initialised = false;
   std::unique_ptr<ConsoleBuffer> console;  // only in the user's host
+  bool library_work = false;
 };
 
 namespace {
 
 constexpr char kScriptFile[] = "script";
+
+RunLimits Limits(const ScriptHost::State& s) {
+  return s.library_work ? RunLimits::ForLibraryWork()
+                        : RunLimits::ForUserScripts();
+}
 
 // A fresh global for the host, with `console` in the user's host.
 JSObject* NewNamespace(ScriptHost::State& s) {
@@ -108,7 +114,7 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
   JSContext* cx = s.engine->context();
   JSAutoRealm realm(cx, *s.global);
   const std::u16string source = BytesToUtf16(UntilNul(text));
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   JS::CompileOptions options(cx);
   options.setFileAndLine(kScriptFile, 1);
   JS::SourceText<char16_t> buffer;
@@ -146,7 +152,7 @@ bool StartAfresh(ScriptHost::State& s) {
 bool CallFunction(ScriptHost::State& s, std::string_view name,
                   const JS::HandleValueArray& args, std::u16string& units) {
   JSContext* cx = s.engine->context();
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   const std::u16string function_name = BytesToUtf16(UntilNul(name));
   JS::RootedObject global(cx, *s.global);
   JS::RootedValue function(cx);
@@ -265,6 +271,10 @@ std::string ScriptHost::Language(std::string& language, bool set) {
   return s.language;
 }
 
+void ScriptHost::SetLibraryWork(bool library_work) {
+  state_->library_work = library_work;
+}
+
 std::string ScriptHost::Eval(std::string_view expression) {
   State& s = *state_;
   if (!CanRun(s)) return {};
@@ -272,7 +282,7 @@ std::string ScriptHost::Eval(std::string_view expression) {
   JSAutoRealm realm(cx, *s.global);
   JS::RootedValue value(cx);
   if (!RunSource(s, expression, &value)) return {};
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   std::u16string units;
   if (!ValueToUnits(cx, value, units)) {
     s.error = ErrorFromEngine(cx, run, false);
@@ -328,7 +338,7 @@ std::string ScriptHost::RunAsync(std::string_view name, std::string_view arg) {
   if (!CanRun(s)) return {};
   JSContext* cx = s.engine->context();
   JSAutoRealm realm(cx, *s.global);
-  Engine::RunScope run(*s.engine);
+  Engine::RunScope run(*s.engine, Limits(s));
   JS::RootedValueArray<1> args(cx);
   JSString* text = NewString(cx, arg);
   if (text == nullptr) {

@@ -80,6 +80,11 @@ class ScriptHost {
   // this namespace on its first call only. Returns false, with the error
   // recorded, when that fails.
   bool DefineDecoderNatives(std::string_view webcrack_script);
+  // Whether the host runs the program's own script library on the user's
+  // text rather than the user's code: such runs get limits that scale with
+  // the machine instead of those that stop runaway scripts.
+  void SetLibraryWork(bool library_work);
+
   // Starts the namespace afresh.
   virtual int Reset();
   virtual int AddCode(std::string_view code);

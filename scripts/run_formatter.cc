@@ -9,6 +9,7 @@ std::string RunFormatter(std::string_view text, bool minify,
                          ScriptError* error) {
   ScriptHost host;
   host.Init();
+  host.SetLibraryWork(true);
   host.ExecuteStatement(FormatterLibrary());
   std::string result;
   if (host.GetError().Number == "0") {

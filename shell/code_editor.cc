@@ -1,6 +1,8 @@
 #include "shell/code_editor.h"
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
+
+#include "shell/null_lexer.h"
 
 namespace bramble {
 namespace {
@@ -10,38 +12,61 @@ constexpr long kBlack = 0x000000;
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kNavy = 0x800000;
 
+// A monospaced face that Debian installs with its CJK font, so Chinese shows
+// in the editor as well as ASCII.
+constexpr char kFontFace[] = "WenQuanYi Micro Hei Mono";
+constexpr int kFontPoints = 10;
+
+// Every style the editor has.
+constexpr int kStyleCount = 256;
+
+// One font for every style. Telling Scintilla the font is monospaced lets it
+// measure runs of ASCII itself instead of asking Qt to lay out the text,
+// which is what keeps lines of several MB from freezing the window.
+void SetMonospacedFont(ScintillaEditBase& editor) {
+  editor.send(SCI_STYLESETFONT, STYLE_DEFAULT,
+              reinterpret_cast<sptr_t>(kFontFace));
+  editor.send(SCI_STYLESETSIZE, STYLE_DEFAULT, kFontPoints);
+  editor.send(SCI_STYLESETCHECKMONOSPACED, STYLE_DEFAULT, 1);
+  editor.send(SCI_STYLECLEARALL);
+  for (int style = 0; style < kStyleCount; ++style) {
+    editor.send(SCI_STYLESETCHECKMONOSPACED, style, 1);
+  }
+}
+
 }  // namespace
 
-QsciScintilla* CreateCodeEditor(QWidget* parent) {
-  auto* editor = new QsciScintilla(parent);
-  using S = QsciScintillaBase;
-  const auto send = [editor](unsigned int message, unsigned long w,
-                             long l = 0) {
-    editor->SendScintilla(message, w, l);
+ScintillaEditBase* CreateCodeEditor(QWidget* parent) {
+  auto* editor = new ScintillaEditBase(parent);
+  const auto send = [editor](unsigned int message, uptr_t w, sptr_t l = 0) {
+    editor->send(message, w, l);
   };
-  send(S::SCI_SETMARGINWIDTHN, 1, 0);
-  send(S::SCI_SETREADONLY, 0);
-  send(S::SCI_SETHSCROLLBAR, 0);
-  send(S::SCI_SETVSCROLLBAR, 1);
-  send(S::SCI_SETVIEWWS, 0);
-  send(S::SCI_SETWHITESPACEFORE, 1, kBlack);
-  send(S::SCI_SETWHITESPACEBACK, 1, kWhite);
-  editor->SendScintilla(S::SCI_SETCURSOR, static_cast<unsigned long>(-1));
-  send(S::SCI_SETEOLMODE, S::SC_EOL_CRLF);
-  send(S::SCI_SETVIEWEOL, 0);
-  send(S::SCI_SETSELFORE, 1, kWhite);
-  send(S::SCI_SETSELBACK, 1, kNavy);
-  send(S::SCI_SETCARETFORE, kBlack);
-  send(S::SCI_SETCARETLINEVISIBLE, 0);
-  send(S::SCI_SETCARETLINEBACK, kWhite);
-  send(S::SCI_SETCARETPERIOD, 500);
-  send(S::SCI_SETCARETWIDTH, 1);
+  SetMonospacedFont(*editor);
+  send(SCI_SETMARGINWIDTHN, 1, 0);
+  send(SCI_SETREADONLY, 0);
+  send(SCI_SETHSCROLLBAR, 0);
+  send(SCI_SETVSCROLLBAR, 1);
+  send(SCI_SETVIEWWS, 0);
+  send(SCI_SETWHITESPACEFORE, 1, kBlack);
+  send(SCI_SETWHITESPACEBACK, 1, kWhite);
+  send(SCI_SETCURSOR, static_cast<uptr_t>(SC_CURSORNORMAL));
+  send(SCI_SETEOLMODE, SC_EOL_CRLF);
+  send(SCI_SETVIEWEOL, 0);
+  send(SCI_SETSELFORE, 1, kWhite);
+  send(SCI_SETSELBACK, 1, kNavy);
+  send(SCI_SETCARETFORE, kBlack);
+  // Setting the caret line's colour also turns its highlight on, so the
+  // colour goes first and the highlight is then turned off.
+  send(SCI_SETCARETLINEBACK, kWhite);
+  send(SCI_SETCARETLINEVISIBLE, 0);
+  send(SCI_SETCARETPERIOD, 500);
+  send(SCI_SETCARETWIDTH, 1);
   // The editor holds UTF-8; the program's texts are converted at its border.
-  send(S::SCI_SETCODEPAGE, S::SC_CP_UTF8);
-  send(S::SCI_SETINDENTATIONGUIDES, 0);
-  send(S::SCI_SETWRAPMODE, S::SC_WRAP_WORD);
-  // No lexer: the text is shown in the default style.
-  send(S::SCI_SETLEXER, 1 /* SCLEX_NULL */);
+  send(SCI_SETCODEPAGE, SC_CP_UTF8);
+  send(SCI_SETINDENTATIONGUIDES, 0);
+  send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+  // No lexer: the null lexer leaves the text in the default style.
+  send(SCI_SETILEXER, 0, reinterpret_cast<sptr_t>(CreateNullLexer()));
   return editor;
 }
 

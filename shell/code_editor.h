@@ -3,11 +3,11 @@
 #define BRAMBLE_SHELL_CODE_EDITOR_H_
 
 class QWidget;
-class QsciScintilla;
+class ScintillaEditBase;
 
 namespace bramble {
 
-QsciScintilla* CreateCodeEditor(QWidget* parent);
+ScintillaEditBase* CreateCodeEditor(QWidget* parent);
 
 }  // namespace bramble
 

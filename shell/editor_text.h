@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-class QsciScintilla;
+class ScintillaEditBase;
 
 namespace bramble {
 
-std::string GetEditorText(QsciScintilla& editor);
+std::string GetEditorText(ScintillaEditBase& editor);
 // Replaces the whole text as one undo step; the caret ends at the start.
-void SetEditorText(QsciScintilla& editor, std::string_view text);
+void SetEditorText(ScintillaEditBase& editor, std::string_view text);
 
 }  // namespace bramble
 

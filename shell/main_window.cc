@@ -1,6 +1,6 @@
 #include "shell/main_window.h"
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -102,7 +102,7 @@ void MainWindow::CreateControls() {
     if (spec.kind != ControlKind::kLabel)
       control->setFocusPolicy(Qt::StrongFocus);
   }
-  editor_ = findChild<QsciScintilla*>(QString::fromUtf8(control::kEditor));
+  editor_ = findChild<ScintillaEditBase*>(QString::fromUtf8(control::kEditor));
   address_box_ = findChild<QLineEdit*>(QString::fromUtf8(control::kAddressBox));
   utf8_box_ = findChild<QCheckBox*>(QString::fromUtf8(control::kUtf8Box));
   find_box_ = findChild<QLineEdit*>(QString::fromUtf8(control::kFindBox));
@@ -157,11 +157,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void SetUpMainWindow(MainWindow& window) {
-  QsciScintilla& editor = window.editor();
-  editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINTYPEN, 0,
-                       QsciScintillaBase::SC_MARGIN_NUMBER);
-  editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 40);
-  editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, 41, 0L);
+  ScintillaEditBase& editor = window.editor();
+  editor.send(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
+  editor.send(SCI_SETMARGINWIDTHN, 0, 40);
+  editor.send(SCI_STYLESETFORE, 41, 0L);
   window.address_box().setFocus();
 }
 

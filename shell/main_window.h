@@ -10,7 +10,7 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QsciScintilla;
+class ScintillaEditBase;
 
 namespace bramble {
 
@@ -23,7 +23,7 @@ class MainWindow : public QWidget {
 
   // The control of the form with this name, or null.
   QWidget* Control(std::string_view name) const;
-  QsciScintilla& editor() const { return *editor_; }
+  ScintillaEditBase& editor() const { return *editor_; }
   QLineEdit& address_box() const { return *address_box_; }
   QCheckBox& utf8_box() const { return *utf8_box_; }
   QLineEdit& find_box() const { return *find_box_; }
@@ -43,7 +43,7 @@ class MainWindow : public QWidget {
   void RunCreatedEvent();
   void MoveToScreenCentre();
 
-  QsciScintilla* editor_ = nullptr;
+  ScintillaEditBase* editor_ = nullptr;
   QLineEdit* address_box_ = nullptr;
   QCheckBox* utf8_box_ = nullptr;
   QLineEdit* find_box_ = nullptr;

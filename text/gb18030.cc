@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -158,10 +159,32 @@ void AppendGb18030(char32_t cp, std::string& out) {
   }
 }
 
+size_t AsciiRunEnd(std::string_view bytes, size_t from) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = from;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+size_t AsciiRunEnd(std::u16string_view units, size_t from) {
+  size_t i = from;
+  while (i < units.size() && units[i] < 0x80) ++i;
+  return i;
+}
+
 std::u16string BytesToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
+    const size_t ascii_end = AsciiRunEnd(bytes, i);
+    out.append(bytes.begin() + i, bytes.begin() + ascii_end);
+    i = ascii_end;
+    if (i == bytes.size()) break;
     const DecodedChar c = DecodeGb18030(bytes, i);
     if (c.raw) {
       out.push_back(static_cast<char16_t>(0xDC00 + c.code_point));
@@ -177,6 +200,10 @@ std::string Utf16ToBytes(std::u16string_view units) {
   std::string out;
   out.reserve(units.size() * 2);
   for (size_t i = 0; i < units.size(); ++i) {
+    const size_t ascii_end = AsciiRunEnd(units, i);
+    out.append(units.begin() + i, units.begin() + ascii_end);
+    i = ascii_end;
+    if (i == units.size()) break;
     const char16_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() &&
         units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
@@ -196,6 +223,10 @@ std::string BytesToEditorUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (size_t i = 0; i < bytes.size();) {
+    const size_t ascii_end = AsciiRunEnd(bytes, i);
+    out.append(bytes.substr(i, ascii_end - i));
+    i = ascii_end;
+    if (i == bytes.size()) break;
     const DecodedChar c = DecodeGb18030(bytes, i);
     if (c.raw) {
       out.push_back(static_cast<char>(c.code_point));
@@ -211,6 +242,10 @@ std::string EditorUtf8ToBytes(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    const size_t ascii_end = AsciiRunEnd(utf8, i);
+    out.append(utf8.substr(i, ascii_end - i));
+    i = ascii_end;
+    if (i == utf8.size()) break;
     char32_t cp;
     const int length = DecodeUtf8(utf8, i, cp);
     if (length == 0) {

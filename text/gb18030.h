@@ -23,6 +23,12 @@ DecodedChar DecodeGb18030(std::string_view bytes, size_t at);
 // Appends the GB18030 bytes of a Unicode scalar value.
 void AppendGb18030(char32_t code_point, std::string& out);
 
+// Where the run of ASCII that starts at `from` ends: ASCII stands for
+// itself in GB18030, UTF-8 and UTF-16, so the conversions copy such runs
+// as they are.
+size_t AsciiRunEnd(std::string_view bytes, size_t from);
+size_t AsciiRunEnd(std::u16string_view units, size_t from);
+
 std::u16string BytesToUtf16(std::string_view bytes);
 std::string Utf16ToBytes(std::u16string_view units);
 

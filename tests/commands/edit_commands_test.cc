@@ -10,7 +10,7 @@ namespace {
 
 class EditCommandsTest : public WindowTest {
  protected:
-  std::string Code() { return editor().text().toStdString(); }
+  std::string Code() { return EditorBytes(); }
   void Click(const char* button) {
     QTest::mouseClick(&Button(button), Qt::LeftButton);
   }
@@ -45,7 +45,7 @@ TEST_F(EditCommandsTest, UndoRevertsTypingInTheEditor) {
 
 TEST_F(EditCommandsTest, CopyPutsTheWholeTextOnTheClipboard) {
   SetCode("var s = '中文';\r\nalert(s);");
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 2, 5L);
+  editor().send(SCI_SETSEL, 2, 5L);
   Click("btn_复制JS");
   EXPECT_EQ(Clipboard().text().toStdString(), "var s = '中文';\r\nalert(s);");
   SetCode("");

@@ -133,7 +133,7 @@ TEST_F(FindCommandsTest, ARejectedPatternFindsNothing) {
   SetCode("[abc] \\(x");
   for (const char* pattern : {"[abc", "\\(x", "a\\"}) {
     SetPattern(pattern);
-    editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 1, 3L);
+    editor().send(SCI_SETSEL, 1, 3L);
     ClickFind();
     EXPECT_EQ(Selection(), Range(0, 0)) << pattern;
     EXPECT_EQ(FindPosition(), 0) << pattern;

@@ -51,7 +51,7 @@ TEST_F(LoadCommandsTest, FilesAreReadWholeAndNeverDecoded) {
   ASSERT_TRUE(EditorBecomes(kUtf8Bytes));
   EXPECT_EQ(window().address_box().text().toStdString(), file.string());
   // One undo step brings the old text back.
-  editor().SendScintilla(QsciScintillaBase::SCI_UNDO);
+  editor().send(SCI_UNDO);
   EXPECT_EQ(GetEditorText(editor()), "before");
   // A relative path is taken against the program's folder; a zero byte
   // ends the text.

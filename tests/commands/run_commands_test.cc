@@ -94,11 +94,11 @@ TEST_F(RunCommandsTest, ErrorPlacesOutsideTheCodeAreHandled) {
       {"1", "99", {12, 12}},
   };
   for (const Case& c : cases) {
-    editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 3, 3);
+    editor().send(SCI_SETSEL, 3, 3);
     SelectErrorLocation(window(), c.line, c.column);
     EXPECT_EQ(Selection(), c.selection) << c.line << ":" << c.column;
   }
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 3, 3);
+  editor().send(SCI_SETSEL, 3, 3);
   SelectErrorLocation(window(), "9", "0");   // no such line: nothing
   SelectErrorLocation(window(), "0", "-1");  // before the start: nothing
   EXPECT_EQ(Selection(), std::make_pair(3L, 3L));

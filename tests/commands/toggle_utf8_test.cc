@@ -34,7 +34,7 @@ TEST_F(ToggleUtf8Test, TickShowsTheCharacterOfUtf8BytesAndUntickGivesThemBack) {
   ClickBox();
   EXPECT_TRUE(Box().isChecked());
   EXPECT_EQ(Bytes(), "\xD6\xD0");  // U+4E2D in code page 936
-  EXPECT_EQ(editor().text().toStdString(), "中");
+  EXPECT_EQ(EditorBytes(), "中");
   ClickBox();
   EXPECT_FALSE(Box().isChecked());
   EXPECT_EQ(Bytes(), "\xE4\xB8\xAD");

@@ -1,5 +1,10 @@
 #include "commands/transform_commands.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
 #include "host/script_host.h"
 #include "shell/program_main.h"
 #include "tests/shell/window_fixture.h"
@@ -12,7 +17,7 @@ using Lines = std::vector<std::string>;
 class TransformCommandsTest : public WindowTest {
  protected:
   std::string Code() { return BytesToEditorUtf8(GetEditorText(editor())); }
-  void Undo() { editor().SendScintilla(QsciScintillaBase::SCI_UNDO); }
+  void Undo() { editor().send(SCI_UNDO); }
 };
 
 TEST_F(TransformCommandsTest, FormatAndCompressAreOneUndoStepEach) {
@@ -26,6 +31,29 @@ TEST_F(TransformCommandsTest, FormatAndCompressAreOneUndoStepEach) {
   Undo();
   EXPECT_EQ(Code(), "if(a){b()}\r\nc('中')");
   EXPECT_EQ(NewOutputLines(), Lines{});
+}
+
+// The cursor over the window at the moment the editor's text is replaced,
+// and after the command.
+TEST_F(TransformCommandsTest, ABigTextShowsTheWaitCursorUntilItIsDone) {
+  std::vector<Qt::CursorShape> while_replacing;
+  QObject::connect(&editor(), &ScintillaEditBase::modified, [&] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    while_replacing.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+  });
+  std::string big;
+  while (big.size() < (64 << 10))
+    big += "var a" + std::to_string(big.size()) + "=1;";
+  for (const std::string& code : {std::string("var a=1;"), big}) {
+    SetCode(code);
+    while_replacing.clear();
+    QTest::mouseClick(&Button("btn_格式化"), Qt::LeftButton);
+    ASSERT_FALSE(while_replacing.empty());
+    EXPECT_EQ(while_replacing.back(),
+              code.size() < 1000 ? Qt::ArrowCursor : Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_NE(Code().find(" = 1;"), std::string::npos);  // formatted
+  }
 }
 
 TEST_F(TransformCommandsTest, CompressKeepsAFirstCharacterThatIsCode) {

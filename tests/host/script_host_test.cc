@@ -218,13 +218,28 @@ TEST_F(ScriptHostTest, DeepRecursionIsAnErrorNotACrash) {
   EXPECT_EQ(host_.Eval("6 * 7"), "42");
 }
 
+TEST_F(ScriptHostTest, LibraryWorkIsNotStoppedAtTheUserScriptsMemoryLimit) {
+  // About 900 MB of array elements: more than a user script may take. (It
+  // runs before the memory hog below, while the process is still small.)
+  const char kBigWork[] =
+      "var big = [];\n"
+      "for (var i = 0; i < 95; i++) big.push(new Array(1200000).fill(0.5));\n"
+      "big.length";
+  host_.SetLibraryWork(true);
+  EXPECT_EQ(host_.Eval(kBigWork), "95");
+  EXPECT_EQ(host_.GetError().Number, "0") << host_.GetError().Description;
+  host_.ExecuteStatement("big = null;");
+  host_.SetLibraryWork(false);
+}
+
 TEST_F(ScriptHostTest, MemoryHogIsStoppedAndTheHostLivesOn) {
   host_.ExecuteStatement(
       "var hog = [];\nwhile (true) hog.push(new Array(100000).fill(1));");
   const ScriptError e = host_.GetError();
   EXPECT_EQ(e.Number, FormatNumber(kErrorOutOfMemory));
   EXPECT_EQ(e.Line, "2");
-  EXPECT_NE(e.Description.find("memory"), std::string::npos);
+  EXPECT_EQ(e.Description,
+            "the script used more than 768 MB of memory and was stopped");
   host_.ExecuteStatement("hog = null;");
   EXPECT_EQ(host_.Eval("1 + 1"), "2");
 }

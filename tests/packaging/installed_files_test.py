@@ -64,6 +64,9 @@ def linked_libraries(executable):
     dynamic = run(["readelf", "-d", str(executable)]).stdout
     needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]",
                             dynamic))
+    # The dynamic loader, named when a library uses thread-local storage, is
+    # libc6's and shows in ldd without "=>".
+    needed = {name for name in needed if not name.startswith("ld-linux")}
     libraries = {}
     for line in run(["ldd", str(executable)]).stdout.splitlines():
         match = re.match(r"\s*(\S+) => (\S+)", line)

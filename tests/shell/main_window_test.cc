@@ -12,8 +12,6 @@
 namespace bramble {
 namespace {
 
-using S = QsciScintillaBase;
-
 QString CaptionOf(QWidget* control) {
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -61,29 +59,39 @@ TEST_F(WindowTest, CreatedEventSetsUpEditorFocusAndWelcomeLine) {
     long expected;
   };
   const Setting settings[] = {
-      {S::SCI_GETMARGINTYPEN, 0, S::SC_MARGIN_NUMBER},
-      {S::SCI_GETMARGINWIDTHN, 0, 40},
-      {S::SCI_GETMARGINWIDTHN, 1, 0},
-      {S::SCI_STYLEGETFORE, 41, 0},
-      {S::SCI_GETREADONLY, 0, 0},
-      {S::SCI_GETHSCROLLBAR, 0, 0},
-      {S::SCI_GETVSCROLLBAR, 0, 1},
-      {S::SCI_GETVIEWWS, 0, 0},
-      {S::SCI_GETCURSOR, 0, -1},
-      {S::SCI_GETEOLMODE, 0, S::SC_EOL_CRLF},
-      {S::SCI_GETVIEWEOL, 0, 0},
-      {S::SCI_GETCARETFORE, 0, 0},
-      {S::SCI_GETCARETLINEVISIBLE, 0, 0},
-      {S::SCI_GETCARETPERIOD, 0, 500},
-      {S::SCI_GETCARETWIDTH, 0, 1},
-      {S::SCI_GETCODEPAGE, 0, S::SC_CP_UTF8},
-      {S::SCI_GETINDENTATIONGUIDES, 0, 0},
-      {S::SCI_GETWRAPMODE, 0, S::SC_WRAP_WORD},
-      {S::SCI_GETLEXER, 0, 1},  // SCLEX_NULL: no lexer
+      {SCI_GETMARGINTYPEN, 0, SC_MARGIN_NUMBER},
+      {SCI_GETMARGINWIDTHN, 0, 40},
+      {SCI_GETMARGINWIDTHN, 1, 0},
+      {SCI_STYLEGETFORE, 41, 0},
+      {SCI_GETREADONLY, 0, 0},
+      {SCI_GETHSCROLLBAR, 0, 0},
+      {SCI_GETVSCROLLBAR, 0, 1},
+      {SCI_GETVIEWWS, 0, 0},
+      {SCI_GETCURSOR, 0, -1},
+      {SCI_GETEOLMODE, 0, SC_EOL_CRLF},
+      {SCI_GETVIEWEOL, 0, 0},
+      {SCI_GETCARETFORE, 0, 0},
+      {SCI_GETCARETLINEVISIBLE, 0, 0},
+      {SCI_GETCARETPERIOD, 0, 500},
+      {SCI_GETCARETWIDTH, 0, 1},
+      {SCI_GETCODEPAGE, 0, SC_CP_UTF8},
+      {SCI_GETINDENTATIONGUIDES, 0, 0},
+      {SCI_GETWRAPMODE, 0, SC_WRAP_WORD},
+      {SCI_GETLEXER, 0, 1},  // SCLEX_NULL: no lexer
   };
   for (const Setting& s : settings) {
-    EXPECT_EQ(editor().SendScintilla(s.message, s.w_param), s.expected)
+    EXPECT_EQ(editor().send(s.message, s.w_param), s.expected)
         << "message " << s.message << " (" << s.w_param << ")";
+  }
+  // One monospaced font that shows Chinese, marked as such in every style,
+  // the line numbers' and style 41 included: long lines of ASCII are then
+  // measured without Qt's text layout.
+  for (int style : {0, 41, STYLE_DEFAULT, STYLE_LINENUMBER, 255}) {
+    EXPECT_EQ(editor().send(SCI_STYLEGETCHECKMONOSPACED, style), 1) << style;
+    std::string face(editor().send(SCI_STYLEGETFONT, style), '\0');
+    editor().send(SCI_STYLEGETFONT, style,
+                  reinterpret_cast<sptr_t>(face.data()));
+    EXPECT_EQ(face, "WenQuanYi Micro Hei Mono") << style;
   }
 }
 
@@ -172,12 +180,12 @@ TEST_F(WindowTest, EditorTextKeepsAnyBytesAndIsOneUndoStep) {
   }
   SetEditorText(editor(), "first");
   SetEditorText(editor(), "\xD6\xD0second");
-  EXPECT_EQ(editor().SendScintilla(S::SCI_GETCURRENTPOS), 0);
-  editor().SendScintilla(S::SCI_UNDO);
+  EXPECT_EQ(editor().send(SCI_GETCURRENTPOS), 0);
+  editor().send(SCI_UNDO);
   EXPECT_EQ(GetEditorText(editor()), "first");
   SetEditorText(editor(), "");
   EXPECT_EQ(GetEditorText(editor()), "");
-  editor().SendScintilla(S::SCI_UNDO);
+  editor().send(SCI_UNDO);
   EXPECT_EQ(GetEditorText(editor()), "first");
 }
 

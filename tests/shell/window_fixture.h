@@ -2,7 +2,7 @@
 #ifndef BRAMBLE_TESTS_SHELL_WINDOW_FIXTURE_H_
 #define BRAMBLE_TESTS_SHELL_WINDOW_FIXTURE_H_
 
-#include <Qsci/qsciscintilla.h>
+#include <ScintillaEditBase.h>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -30,7 +30,7 @@ class WindowTest : public ::testing::Test {
   }
 
   MainWindow& window() { return *window_; }
-  QsciScintilla& editor() { return window_->editor(); }
+  ScintillaEditBase& editor() { return window_->editor(); }
 
   QPushButton& Button(const char* name) {
     auto* button = qobject_cast<QPushButton*>(window_->Control(name));
@@ -63,9 +63,17 @@ class WindowTest : public ::testing::Test {
     window_->expression_box().setText(QString::fromStdString(utf8));
   }
 
+  // The editor's own bytes (UTF-8, stray bytes as they are).
+  std::string EditorBytes() {
+    std::string buffer(editor().send(SCI_GETLENGTH) + 1, '\0');
+    editor().send(SCI_GETTEXT, buffer.size(),
+                  reinterpret_cast<sptr_t>(buffer.data()));
+    buffer.pop_back();
+    return buffer;
+  }
+
   std::pair<long, long> Selection() {
-    return {editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
-            editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)};
+    return {editor().send(SCI_GETANCHOR), editor().send(SCI_GETCURRENTPOS)};
   }
 
   // Releases the right mouse button over `widget` after pressing it there.

@@ -88,6 +88,17 @@ TEST(Gb18030Test, AnyBytesSurviveBothBorders) {
     ASSERT_EQ(Utf16ToBytes(BytesToUtf16(bytes)), bytes);
     ASSERT_EQ(EditorUtf8ToBytes(BytesToEditorUtf8(bytes)), bytes);
   }
+  // Runs of ASCII, which the conversions copy a word at a time, of any
+  // length and alignment between the other bytes.
+  std::uniform_int_distribution<size_t> run(0, 19);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = RandomBytes(rng, 3);
+    for (int piece = 0; piece < 3; ++piece) {
+      bytes += std::string(run(rng), 'a' + piece) + RandomBytes(rng, 3);
+    }
+    ASSERT_EQ(Utf16ToBytes(BytesToUtf16(bytes)), bytes);
+    ASSERT_EQ(EditorUtf8ToBytes(BytesToEditorUtf8(bytes)), bytes);
+  }
 }
 
 TEST(Gb18030Test, EveryCharacterRoundTripsThroughBytes) {
