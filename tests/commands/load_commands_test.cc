@@ -131,7 +131,10 @@ TEST_F(LoadCommandsTest, LoadsAreBoundedAndAFailureKeepsTheText) {
       {fifo.string(), failed + fifo.string() + ": not a regular file (a FIFO)",
        64},
       {folder, failed + folder + ": not a regular file (a directory)", 64},
-      {LocalServers::Http() + "/endless", too_large, 2048},
+      // The body grows to its bound of 1 GiB, copied once more while its
+      // buffer doubles; the sanitizer build adds its shadow and quarantine.
+      // Without the bound it passes this within a second or two.
+      {LocalServers::Http() + "/endless", too_large, 3072},
       {LocalServers::Http() + "/huge", too_large, 64},
       {large_file.string(), "", 1024},
   };
