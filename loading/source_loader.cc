@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -50,6 +49,11 @@ std::string Refusal(const struct stat& status) {
   return {};
 }
 
+// The text of the error in errno; unlike strerror, safe on any thread.
+std::string ErrnoText() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
 struct Descriptor {
   int fd;
   ~Descriptor() {
@@ -65,30 +69,38 @@ struct Descriptor {
 std::string ReadWhole(const fs::path& path, const std::atomic<bool>* cancel,
                       std::string& bytes) {
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (::stat(path.c_str(), &status) != 0) return ErrnoText();
   if (std::string refusal = Refusal(status); !refusal.empty()) return refusal;
   const Descriptor file{
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) return std::strerror(errno);
+  if (file.fd < 0) return ErrnoText();
   // The entry may have been replaced between the two looks.
-  if (::fstat(file.fd, &status) != 0) return std::strerror(errno);
+  if (::fstat(file.fd, &status) != 0) return ErrnoText();
   if (std::string refusal = Refusal(status); !refusal.empty()) return refusal;
-  bytes.reserve(static_cast<size_t>(status.st_size));
+  // Room for the whole file and the one byte that finds its end, so that a
+  // file that keeps its size is read without copying.
+  bytes.reserve(static_cast<size_t>(status.st_size) + 1);
   constexpr size_t kChunk = size_t{1} << 20;
   for (;;) {
     if (cancel != nullptr && cancel->load()) return "cancelled";
     const size_t old_size = bytes.size();
     // One byte more than the bound may arrive, which tells a file that is
     // too large from one that is exactly at the bound.
-    const size_t room = static_cast<size_t>(kMaxLoadBytes) + 1 - old_size;
-    const size_t want = std::min(kChunk, room);
+    size_t want =
+        std::min(kChunk, static_cast<size_t>(kMaxLoadBytes) + 1 - old_size);
+    if (bytes.capacity() > old_size) {
+      want = std::min(want, bytes.capacity() - old_size);
+    }
     bytes.resize(old_size + want);
     const ssize_t got = ::read(file.fd, bytes.data() + old_size, want);
-    bytes.resize(old_size + std::max<ssize_t>(got, 0));
     if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::strerror(errno);
+      const int error = errno;
+      bytes.resize(old_size);
+      if (error == EINTR) continue;
+      errno = error;
+      return ErrnoText();
     }
+    bytes.resize(old_size + static_cast<size_t>(got));
     if (got == 0) return {};
     if (bytes.size() > static_cast<size_t>(kMaxLoadBytes)) {
       return std::string("file ") + kTooLargeReason;
