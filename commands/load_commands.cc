@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "loading/load_workers.h"
 #include "loading/source_loader.h"
 #include "shell/busy_cursor.h"
 #include "shell/editor_text.h"
@@ -22,7 +22,13 @@
 namespace bramble {
 namespace {
 
-std::atomic<int> g_running_loads{0};
+// The workers belong to the program: cancelled when superseded and at
+// exit, joined then. Never destroyed, since a worker that did not stop in
+// time at exit is left to the end of the process.
+LoadWorkers& Workers() {
+  static LoadWorkers* const workers = new LoadWorkers;
+  return *workers;
+}
 // Results are handed to the window thread only while its event loop runs.
 std::mutex g_delivery_mutex;
 bool g_delivering = true;
@@ -32,7 +38,6 @@ bool g_delivering = true;
 struct LoadState {
   MainWindow* window = nullptr;  // null once the window is gone
   uint64_t latest = 0;           // the number of the most recent load
-  std::shared_ptr<std::atomic<bool>> cancel_latest;
 };
 
 // Lives as a child of the window and tells the loads when it goes.
@@ -47,7 +52,7 @@ class LoadTracker : public QObject {
   }
   ~LoadTracker() override {
     state_->window = nullptr;
-    if (state_->cancel_latest) *state_->cancel_latest = true;
+    Workers().CancelAll();
   }
   const std::shared_ptr<LoadState>& state() const { return state_; }
 
@@ -80,41 +85,40 @@ void Deliver(const std::shared_ptr<LoadState>& state, uint64_t number,
 
 void StartLoad(MainWindow& window) {
   const std::shared_ptr<LoadState> state = StateOf(window);
-  if (state->cancel_latest) *state->cancel_latest = true;
   const uint64_t number = ++state->latest;
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
-  state->cancel_latest = cancel;
 
   const std::string address = FromQString(window.address_box().text());
   const bool decode_utf8 = window.utf8_box().isChecked();
   const std::filesystem::path folder =
       QCoreApplication::applicationDirPath().toStdString();
-  ++g_running_loads;
-  std::thread([state, number, cancel, address, decode_utf8, folder] {
-    LoadedSource source =
-        ReadSource(address, decode_utf8, folder, cancel.get());
-    {
-      std::lock_guard<std::mutex> lock(g_delivery_mutex);
-      if (g_delivering) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state, number, source = std::move(source)] {
-              Deliver(state, number, source);
-            },
-            Qt::QueuedConnection);
-      }
+  // Starting a worker cancels the one before: a superseded load stops
+  // reading, and its result would be dropped by Deliver anyway.
+  Workers().Start([state, number, address, decode_utf8,
+                   folder](const std::atomic<bool>& cancel) {
+    LoadedSource source = ReadSource(address, decode_utf8, folder, &cancel);
+    if (cancel) return;
+    std::lock_guard<std::mutex> lock(g_delivery_mutex);
+    if (g_delivering) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [state, number, source = std::move(source)] {
+            Deliver(state, number, source);
+          },
+          Qt::QueuedConnection);
     }
-    --g_running_loads;
-  }).detach();
+  });
 }
 
 void ClearAddress(MainWindow& window) { window.address_box().clear(); }
 
-bool LoadsRunning() { return g_running_loads > 0; }
+bool LoadsRunning() { return Workers().Running(); }
 
-void StopLoadDeliveries() {
-  std::lock_guard<std::mutex> lock(g_delivery_mutex);
-  g_delivering = false;
+bool StopLoads(std::chrono::milliseconds bound) {
+  {
+    std::lock_guard<std::mutex> lock(g_delivery_mutex);
+    g_delivering = false;
+  }
+  return Workers().CancelAndJoin(bound);
 }
 
 }  // namespace bramble

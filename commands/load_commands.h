@@ -2,6 +2,8 @@
 #ifndef BRAMBLE_COMMANDS_LOAD_COMMANDS_H_
 #define BRAMBLE_COMMANDS_LOAD_COMMANDS_H_
 
+#include <chrono>
+
 namespace bramble {
 
 class MainWindow;
@@ -13,11 +15,13 @@ class MainWindow;
 void StartLoad(MainWindow& window);
 void ClearAddress(MainWindow& window);
 
-// Whether some worker is still reading or downloading: the program does not
-// wait for it at exit.
+// Whether some worker is still reading or downloading.
 bool LoadsRunning();
-// Called when the event loop has ended: later results are dropped.
-void StopLoadDeliveries();
+
+// Called when the event loop has ended: later results are dropped, every
+// load is cancelled, and the workers are joined if they end within `bound`.
+// False when one is still running then.
+bool StopLoads(std::chrono::milliseconds bound);
 
 }  // namespace bramble
 

@@ -9,6 +9,7 @@
 
 #include "loading/cookies.h"
 #include "loading/curl_handle.h"
+#include "loading/load_limit.h"
 #include "loading/text_between.h"
 #include "loading/url_parts.h"
 #include "text/byte_text.h"
@@ -111,11 +112,31 @@ struct Received {
   bool block_complete = false;
   const std::atomic<bool>* cancel = nullptr;
   bool cancelled = false;
+  bool too_large = false;  // the body went past kMaxLoadBytes
 };
 
+// Keeps the body, up to kMaxLoadBytes; a body that goes on past that, or a
+// cancelled transfer, ends the transfer (returning less than was given).
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<Received*>(user)->body.append(data, size * count);
-  return size * count;
+  auto* received = static_cast<Received*>(user);
+  const size_t length = size * count;
+  std::string& body = received->body;
+  if (received->cancel != nullptr && received->cancel->load()) {
+    received->cancelled = true;
+    return 0;
+  }
+  if (length > static_cast<size_t>(kMaxLoadBytes) - body.size()) {
+    received->too_large = true;
+    return 0;
+  }
+  // Grow by doubling, but never past the bound, so that a body near it
+  // does not hold twice its size.
+  if (body.size() + length > body.capacity()) {
+    body.reserve(std::min(std::max(body.capacity() * 2, body.size() + length),
+                          static_cast<size_t>(kMaxLoadBytes)));
+  }
+  body.append(data, length);
+  return length;
 }
 
 // Keeps the header block of the latest response (after redirections and
@@ -173,6 +194,9 @@ bool Configure(CURL* easy, const Plan& plan, const curl_slist* lines,
   set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  // A body announced as larger than the bound is refused before it comes;
+  // OnBody holds the bound for one that is not announced.
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxLoadBytes));
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string certificates = TrustedCertificates();
@@ -231,6 +255,8 @@ bool Transfer(const Plan& plan, Received& received, std::string& error) {
   if (rc == CURLE_OK) return true;
   if (received.cancelled) {
     error = "Transfer cancelled";
+  } else if (received.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+    error = std::string("Response ") + kTooLargeReason;
   } else {
     error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
   }

@@ -24,8 +24,8 @@ struct TransferControl {
 
 // Makes the request and returns the response body, whatever its status. A
 // failed request (no connection, name not found, TLS error, a stall of 60 s,
-// too many redirections, cancelled) returns the empty body and leaves every
-// out-parameter as it was.
+// too many redirections, a body of more than 1 GiB, cancelled) returns the
+// empty body and leaves every out-parameter as it was.
 //  method      1 sends "POST", any other value "GET"; a body is sent
 //              whenever it is not 0.
 //  postText    the body when `postData` is empty.

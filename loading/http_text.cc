@@ -13,10 +13,11 @@ std::string HttpRequestText(std::string_view url, std::optional<int> method,
                             std::string* postData,
                             std::optional<std::string_view> proxy,
                             std::string* rawHeaders, TransferControl* control) {
-  const std::string body =
+  std::string body =
       HttpRequest(url, method, postText, cookies, setCookies, headers, location,
                   noRedirect, postData, proxy, rawHeaders, control);
-  return std::string(UntilNul(body));
+  body.resize(UntilNul(body).size());  // in place: a body may be large
+  return body;
 }
 
 std::string HttpRequestUtf8(std::string_view url, std::optional<int> method,

@@ -15,15 +15,17 @@ namespace bramble {
 struct LoadedSource {
   bool ok = false;
   std::string text;    // the text (bytes up to the first zero byte) when ok
-  std::string reason;  // when not ok: the path that cannot be read, or the
-                       // transfer's error
+  std::string reason;  // when not ok: the path that cannot be read and why,
+                       // or the transfer's error
 };
 
 // An address that names an existing file system entry (a relative one taken
-// from `programFolder`) is a file, read whole and never decoded. Any other
-// address, the empty one included, is fetched with a GET request; the body
-// is decoded from UTF-8 when `decodeUtf8` is set. `cancel` becoming true
-// stops a download soon, as a failure.
+// from `programFolder`) is a file, read whole and never decoded. Only a
+// regular file of at most 1 GiB is read; any other entry is refused at once.
+// Any other address, the empty one included, is fetched with a GET request,
+// its body bounded the same way; the body is decoded from UTF-8 when
+// `decodeUtf8` is set. `cancel` becoming true stops a file read or a
+// download soon, as a failure.
 LoadedSource ReadSource(std::string_view address, bool decodeUtf8,
                         const std::filesystem::path& programFolder,
                         const std::atomic<bool>* cancel = nullptr);

@@ -1,5 +1,7 @@
 // The minifier: a port of Douglas Crockford's JSMin with three levels of
-// line-break removal, plus copying of template literals.
+// line-break removal, plus copying of template literals. Quoted strings,
+// template literals and regular expression literals are copied as they are,
+// tabs included; only between tokens does a tab count as a blank.
 //
 // Globals defined here: String.prototype.has and jsmin.
 
@@ -91,15 +93,16 @@ function jsmin(comment, input, level) {
         return c !== EOF && set.has(c);
     }
 
-    // The next character of the input. A carriage return is delivered as a
-    // line feed (a CR LF pair as a single one, so that a backslash line
-    // continuation inside a string survives CR LF line ends); every other
-    // control character except the line feed is delivered as a space.
-    function get() {
+    // The next character of the input as it is, except that a carriage
+    // return is delivered as a line feed (a CR LF pair as a single one, so
+    // that a backslash line continuation inside a string survives CR LF line
+    // ends). Strings and regular expression literals are copied with it, so
+    // that a tab or another control character in them keeps its value.
+    function getRaw() {
         var c = lookahead;
         if (c !== NONE) {
             lookahead = NONE;
-            return c;        // already converted when it was peeked
+            return c;
         }
         if (pos >= length) {
             return EOF;
@@ -112,15 +115,29 @@ function jsmin(comment, input, level) {
             }
             return '\n';
         }
-        if (c !== '\n' && c.charCodeAt(0) < 32) {
+        return c;
+    }
+
+    // Between tokens every control character other than the line feed, the
+    // tab included, counts as a blank.
+    function blankControl(c) {
+        if (c !== EOF && c !== '\n' && c.charCodeAt(0) < 32) {
             return ' ';
         }
         return c;
     }
 
+    // The next character between tokens.
+    function get() {
+        return blankControl(getRaw());
+    }
+
+    // The character get() will deliver next. The look-ahead is kept as it
+    // is in the input, since it may be the first character of a regular
+    // expression literal.
     function peek() {
-        lookahead = get();
-        return lookahead;
+        lookahead = getRaw();
+        return blankControl(lookahead);
     }
 
     // The next character with comments removed: a line comment leaves its
@@ -155,13 +172,13 @@ function jsmin(comment, input, level) {
         return c;
     }
 
-    // Copies a quoted string whose opening quote is in a; the closing quote
-    // is left in a, to be emitted by a later action.
+    // Copies a quoted string whose opening quote is in a, every character as
+    // it is; the closing quote is left in a, to be emitted by a later action.
     function copyString() {
         var quote = a;
         for (;;) {
             out.push(a);
-            a = get();
+            a = getRaw();
             if (a === quote) {
                 return;
             }
@@ -170,7 +187,7 @@ function jsmin(comment, input, level) {
             }
             if (a === '\\') {
                 out.push(a);
-                a = get();
+                a = getRaw();
             }
         }
     }
@@ -205,28 +222,30 @@ function jsmin(comment, input, level) {
         }
         b = next();
         if (b === '/' && startsRegExp()) {
+            // A regular expression literal, copied character by character
+            // as it is.
             out.push(a);
             out.push(b);
             for (;;) {
-                a = get();
+                a = getRaw();
                 if (a === '/') {
                     break;
                 }
                 if (a === '\\') {
                     out.push(a);
-                    a = get();
+                    a = getRaw();
                 } else if (a === '[') {
                     // A slash inside a character class does not end the
                     // literal: the class is copied up to its closing bracket.
                     for (;;) {
                         out.push(a);
-                        a = get();
+                        a = getRaw();
                         if (a === ']') {
                             break;
                         }
                         if (a === '\\') {
                             out.push(a);
-                            a = get();
+                            a = getRaw();
                         } else if (a === '\n') {
                             throw ERR_REGEXP;
                         }

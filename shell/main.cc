@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     status = bramble::ProgramMain();
   }  // the application's clean-up runs the exit routine here
-  // A load still running does not hold the process, and must not meet the
-  // tear-down of the libraries it is using.
+  // ProgramMain has cancelled and joined the load workers. Only when one
+  // did not stop within its bound (stuck in a system call, say) does the
+  // process end at once: that worker must neither hold the process nor meet
+  // the tear-down of the libraries it is using.
   if (bramble::LoadsRunning()) std::_Exit(status);
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -11,6 +12,11 @@
 
 namespace bramble {
 namespace {
+
+// How long the end of the program waits for running loads to stop. A
+// cancelled download stops at curl's next progress call (within a second
+// when the connection is idle), a file read after its current chunk.
+constexpr std::chrono::milliseconds kLoadStopBound{3000};
 
 std::unique_ptr<ScriptHost> g_global_host;
 int g_release_count = 0;
@@ -53,7 +59,7 @@ int ProgramMain() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   QApplication::exec();
-  StopLoadDeliveries();
+  StopLoads(kLoadStopBound);
   return 0;
 }
 

@@ -7,7 +7,9 @@ namespace bramble {
 class ScriptHost;
 
 // Creates the global host, registers its release as the exit routine,
-// shows the main window and runs the event loop. Returns 0.
+// shows the main window and runs the event loop. When the loop has ended,
+// cancels the loads still running and joins their workers, waiting a few
+// seconds at most (LoadsRunning() tells whether one is left). Returns 0.
 int ProgramMain();
 
 void CreateGlobalHost();

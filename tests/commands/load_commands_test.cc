@@ -1,7 +1,11 @@
 #include "commands/load_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -84,13 +88,79 @@ TEST_F(LoadCommandsTest, AFailedLoadKeepsTheTextAndSaysWhy) {
   SetCode("keep me");
   Load(LocalServers::Folder().string());  // a directory cannot be read
   ASSERT_TRUE(OutputGrowsTo(1));
-  EXPECT_EQ(NewOutputLines()[0],
-            "==> 读取失败：" + LocalServers::Folder().string());
+  EXPECT_EQ(NewOutputLines()[0], "==> 读取失败：" +
+                                     LocalServers::Folder().string() +
+                                     ": not a regular file (a directory)");
   Load("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.js");
   ASSERT_TRUE(OutputGrowsTo(2));
   EXPECT_EQ(NewOutputLines()[1].rfind("==> 读取失败：", 0), 0u);
   EXPECT_GT(NewOutputLines()[1].size(), std::string("==> 读取失败：").size());
   EXPECT_EQ(GetEditorText(editor()), "keep me");
+}
+
+// The resident size of this process in MB.
+long ResidentMb() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+}
+
+// Loads that could run without end, or that are no file at all, stop at
+// once or at 1 GiB; a large file still loads. Memory stays bounded and a
+// failure keeps the editor's text.
+TEST_F(LoadCommandsTest, LoadsAreBoundedAndAFailureKeepsTheText) {
+  const fs::path fifo = LocalServers::Folder() / "no-writer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string line = "var a = 1;\n";
+  std::string large;
+  large.reserve(50 << 20);
+  while (large.size() < (50 << 20)) large += line;
+  const fs::path large_file =
+      WriteFile(LocalServers::Folder() / "large.js", large);
+  const std::string folder = LocalServers::Folder().string();
+  const std::string failed = "==> 读取失败：";
+  const std::string too_large = failed + "Response too large (more than 1 GiB)";
+  struct Case {
+    std::string address;
+    std::string output;  // the line written; empty: the load succeeds
+    long max_growth_mb;  // how far the resident size may grow meanwhile
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", failed + "/dev/zero: not a regular file (a device)", 64},
+      {fifo.string(), failed + fifo.string() + ": not a regular file (a FIFO)",
+       64},
+      {folder, failed + folder + ": not a regular file (a directory)", 64},
+      // The body grows to its bound of 1 GiB, copied once more while its
+      // buffer doubles; the sanitizer build adds its shadow and quarantine.
+      // Without the bound it passes this within a second or two.
+      {LocalServers::Http() + "/endless", too_large, 3072},
+      {LocalServers::Http() + "/huge", too_large, 64},
+      {large_file.string(), "", 1024},
+  };
+  for (const Case& c : cases) {
+    SetCode("keep me");
+    const size_t lines_before = NewOutputLines().size();
+    const long resident_before = ResidentMb();
+    long resident_peak = resident_before;
+    Load(c.address);
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          resident_peak = std::max(resident_peak, ResidentMb());
+          return c.output.empty() ? editor().send(SCI_GETLENGTH) ==
+                                        static_cast<sptr_t>(large.size())
+                                  : NewOutputLines().size() > lines_before;
+        },
+        120000);
+    ASSERT_TRUE(ended) << c.address;
+    const Lines lines = NewOutputLines();
+    EXPECT_EQ(Lines(lines.begin() + lines_before, lines.end()),
+              c.output.empty() ? Lines{} : Lines{c.output})
+        << c.address;
+    EXPECT_EQ(GetEditorText(editor()), c.output.empty() ? large : "keep me")
+        << c.address;
+    EXPECT_LT(resident_peak - resident_before, c.max_growth_mb) << c.address;
+  }
 }
 
 TEST_F(LoadCommandsTest, ALaterLoadSupersedesASlowOneAndTheWindowAnswers) {

@@ -77,15 +77,25 @@ TEST_F(SourceLoaderTest, ReadsFilesWholeAndUndecoded) {
   }
 }
 
-TEST_F(SourceLoaderTest, AnEntryThatCannotBeReadFails) {
-  for (const std::string address :
-       {std::string("scripts"), (program_ / "scripts").string(),
-        std::string("dangling.js")}) {
+TEST_F(SourceLoaderTest, AnEntryThatCannotBeReadFailsAndSaysWhy) {
+  const std::string scripts = (program_ / "scripts").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"scripts", "scripts: not a regular file (a directory)"},
+      {scripts, scripts + ": not a regular file (a directory)"},
+      {"dangling.js", "dangling.js: No such file or directory"},
+  };
+  for (const auto& [address, reason] : cases) {
     const LoadedSource source = ReadSource(address, false, program_);
     EXPECT_FALSE(source.ok) << address;
-    EXPECT_EQ(source.reason, address);
-    EXPECT_EQ(LoadFailureText(source), TextFromUtf8("读取失败：") + address);
+    EXPECT_EQ(source.reason, reason);
+    EXPECT_EQ(LoadFailureText(source), TextFromUtf8("读取失败：") + reason);
   }
+  // A read that is cancelled stops, as a failure.
+  std::atomic<bool> cancel = true;
+  const LoadedSource cancelled =
+      ReadSource("scripts/a.js", false, program_, &cancel);
+  EXPECT_FALSE(cancelled.ok);
+  EXPECT_EQ(cancelled.reason, "scripts/a.js: cancelled");
 }
 
 TEST_F(SourceLoaderTest, DownloadsWhatIsNoFile) {

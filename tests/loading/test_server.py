@@ -75,6 +75,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.slow(int(query["pieces"][0]), float(query["pause"][0]))
         if path == "/stall":
             return self.stall()
+        if path == "/endless":
+            return self.endless()
+        if path == "/huge":
+            return self.huge()
         if path == "/big":
             return self.reply(200, BIG_BODY)
         if path == "/longheaders":
@@ -139,6 +143,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
         except OSError:
             pass  # the client has gone
+
+    def endless(self):
+        """A body without a length that never ends."""
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        chunk = b"x" * (1 << 20)
+        try:
+            while True:
+                self.wfile.write(chunk)
+        except OSError:
+            pass  # the client has gone
+
+    def huge(self):
+        """Announces a body of a terabyte, sends a little and waits."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(1 << 40))
+        self.end_headers()
+        try:
+            self.wfile.write(b"x" * 1024)
+            self.wfile.flush()
+            time.sleep(30)
+        except OSError:
+            pass
 
     def long_headers(self):
         headers = [("X-Filler-%02d" % n, "f" * 200) for n in range(60)]

@@ -27,7 +27,12 @@ TEST(FormatterTest, MinifiesToJsminsLevelTwoShape) {
       {"'s' + t", "'s'+t"},
       {"a = 1;\r\nb = 2;\r\n", "\na=1;b=2;"},
       {"x = a / b", "\nx=a/b"},
-      {"s = 'a\tb'", "\ns='a b'"},
+      // Tabs inside strings and regular expressions are part of their
+      // value; between tokens they are blanks.
+      {"s = 'a\tb'", "\ns='a\tb'"},
+      {"x\t=\t\"\t\\\"\t\"\t;", "\nx=\"\t\\\"\t\";"},
+      {"x = /\t[\t/]\t/g", "\nx=/\t[\t/]\t/g"},
+      {"if (a)\t{\tb =\t`\t${\tc\t}\t`\t}", "\nif(a){b=`\t${\tc\t}\t`}"},
       {"f()\ng()", "\nf()\ng()"},
       {"if (a) {\n  b();\n}\nc();", "\nif(a){b();}\nc();"},
       {"x = / a  b /g", "\nx=/ a  b /g"},

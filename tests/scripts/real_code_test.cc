@@ -100,6 +100,29 @@ TEST(RealCodeTest, MinifiedLibrariesStillParseAndPackedOnesComeBack) {
   host.Destroy();
 }
 
+// GLSL in template literals and strings, indented with tabs: the minified
+// file still defines the very same texts, tabs included.
+TEST(RealCodeTest, MinifiedShaderChunksKeepTheirValues) {
+  const std::string source =
+      ReadSource(kSourceDir + "/tests/scripts/shader_chunks.js");
+  ScriptError error;
+  const std::string minified = RunFormatter(source, true, &error);
+  ASSERT_EQ(error.Number, "0") << error.Description;
+  EXPECT_LT(minified.size(), source.size());
+  const std::string values = "JSON.stringify(shaderSummary)";
+  ScriptHost original, small;
+  original.Init();
+  small.Init();
+  original.ExecuteStatement(source);
+  small.ExecuteStatement(minified);
+  ASSERT_EQ(small.GetError().Number, "0") << small.GetError().Description;
+  const std::string expected = original.Eval(values);
+  EXPECT_NE(expected.find("\\t"), std::string::npos);  // tabs, as JSON has them
+  EXPECT_EQ(small.Eval(values), expected);
+  original.Destroy();
+  small.Destroy();
+}
+
 TEST(RealCodeTest, MinifiedPackerPacksLikeTheOriginal) {
   const std::string packer = ReadSource(kSourceDir + "/scripts/packer.js");
   ScriptHost original, minified;

@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
-#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "commands/load_commands.h"
@@ -59,15 +60,23 @@ TEST(ProgramMainTest, ClosingTheWindowEndsWithZeroAndReleasesTheHostOnce) {
   EXPECT_EQ(GlobalHostReleaseCount(), released + 1);
 }
 
-TEST(ProgramMainTest, ALoadStillRunningDoesNotHoldTheProgram) {
-  const ProgramRun run = RunProgram([](MainWindow& window) {
-    // Ten seconds of body.
-    window.address_box().setText(QString::fromStdString(
-        LocalServers::Http() + "/slow?pieces=100&pause=0.1"));
+TEST(ProgramMainTest, ALoadStillRunningIsCancelledAndJoinedAtTheEnd) {
+  // /stall sends its body a byte at a time for half a minute, and marks
+  // when it has begun: the window closes in the middle of the download.
+  const std::filesystem::path started =
+      LocalServers::Folder() / "stall-started";
+  const ProgramRun run = RunProgram([&](MainWindow& window) {
+    window.address_box().setText(
+        QString::fromStdString(LocalServers::Http() + "/stall"));
     StartLoad(window);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::filesystem::exists(started); }, 60000));
+    EXPECT_TRUE(LoadsRunning());
   });
   EXPECT_EQ(run.result, 0);
-  EXPECT_TRUE(LoadsRunning());  // the program ended without waiting
+  // ProgramMain has returned: the worker has stopped and been joined, so
+  // nothing runs on into the application's tear-down.
+  EXPECT_FALSE(LoadsRunning());
 }
 
 }  // namespace
@@ -75,8 +84,5 @@ TEST(ProgramMainTest, ALoadStillRunningDoesNotHoldTheProgram) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  // As the program does: a running load does not hold the process.
-  if (bramble::LoadsRunning()) std::_Exit(result);
-  return result;
+  return RUN_ALL_TESTS();
 }
