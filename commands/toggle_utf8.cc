@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <string>
 
-#include "loading/encoding.h"
+#include "text/encoding.h"
 #include "shell/editor_text.h"
 #include "shell/main_window.h"
 #include "text/byte_text.h"

@@ -1,6 +1,6 @@
 #include "loading/http_text.h"
 
-#include "loading/encoding.h"
+#include "text/encoding.h"
 #include "text/byte_text.h"
 
 namespace bramble {
