@@ -43,6 +43,22 @@ TEST_F(FindCommandsTest, WalksThroughTheMatchesInOrderThenStartsAgain) {
   EXPECT_EQ(NewOutputLines(), std::vector<std::string>{});
 }
 
+// Where the next search begins belongs to the window: another window
+// starts at the top and leaves this one's place alone.
+TEST_F(FindCommandsTest, EachWindowSearchesFromItsOwnPlace) {
+  SetCode("var a = 1;\r\nvar bb = 22;");
+  SetPattern("[0-9]+");
+  ExpectWalk({{8, 9}});
+  MainWindow other;
+  SetEditorText(other.editor(), "12 34");
+  other.find_box().setText("[0-9]+");
+  EXPECT_EQ(FindPosition(other), 0);
+  FindNext(other);
+  EXPECT_EQ(FindPosition(other), 2);
+  EXPECT_EQ(FindPosition(window()), 9);
+  ExpectWalk({{21, 23}});
+}
+
 TEST_F(FindCommandsTest, PositionsAreTheEditorsUtf8Bytes) {
   SetCode("中文abc，文ABC");
   SetPattern("abc");  // and ASCII letters match either case
