@@ -33,6 +33,7 @@ LoadWorkers& Workers() {
 std::mutex g_delivery_mutex;
 bool g_delivering = true;
 
+// The window's side of its loads, made by its first load.
 std::shared_ptr<LoadState> StateOf(Workbench& window) {
   std::shared_ptr<LoadState>& state = window.command_state().loads;
   if (!state) {
@@ -83,6 +84,7 @@ void StartLoad(Workbench& window) {
   });
 }
 
+// Here rather than with the state: going, a window cancels its loads.
 CommandState::~CommandState() {
   if (!loads) return;
   loads->bench = nullptr;

@@ -30,7 +30,7 @@ struct CommandState {
   CommandState(const CommandState&) = delete;
   CommandState& operator=(const CommandState&) = delete;
   // The window is going: its loads' results are dropped and the loads
-  // cancelled.
+  // cancelled (defined with the load commands).
   ~CommandState();
 
   // Where the next search begins: a 0-based byte position in the editor's
