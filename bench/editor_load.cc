@@ -28,7 +28,7 @@
 #else
 #include <ScintillaEditBase.h>
 
-#include "shell/editor_text.h"
+#include "commands/editor_text.h"
 #include "shell/main_window.h"
 #endif
 

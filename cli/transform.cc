@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "cli/utf8_border.h"
 #include "host/script_host.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
 #include "scripts/run_unpacker.h"
+#include "text/conversions.h"
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -65,11 +65,14 @@ std::string_view TransformName(Transform transform) {
 std::string RunTransform(Transform transform, std::string_view utf8,
                          ScriptError& error, std::string* note) {
   std::string note_text;
-  const std::string result =
-      RunOnBytes(transform, Utf8InputToText(utf8), error, note_text);
+  // The terminal's bytes that are not UTF-8 cross as private-use characters.
+  const std::string result = RunOnBytes(
+      transform, Utf8ToText(utf8, StrayBytes::kAsPrivateUse), error, note_text);
   if (error.Number != "0") return {};
-  if (note != nullptr) *note = TextToUtf8Output(note_text);
-  return TextToUtf8Output(result);
+  if (note != nullptr) {
+    *note = TextToUtf8(note_text, StrayBytes::kAsPrivateUse);
+  }
+  return TextToUtf8(result, StrayBytes::kAsPrivateUse);
 }
 
 }  // namespace bramble

@@ -1,40 +1,25 @@
 #include "cli/whole_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "loading/read_descriptor.h"
 
 namespace bramble {
-namespace {
-
-bool ReadStream(std::FILE* stream, std::string& content) {
-  char buffer[1 << 16];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
-    content.append(buffer, n);
-  }
-  return std::ferror(stream) == 0;
-}
-
-}  // namespace
 
 bool ReadWhole(const std::string& path, std::string& content,
                std::string& error) {
   content.clear();
   if (path.empty()) {
-    if (!ReadStream(stdin, content)) {
-      error = std::string("standard input: ") + std::strerror(errno);
-      return false;
-    }
-    return true;
+    const std::string why = ReadDescriptor(STDIN_FILENO, content);
+    if (!why.empty()) error = "standard input: " + why;
+    return why.empty();
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool ok = ReadStream(file, content);
-  if (!ok) error = path + ": " + std::strerror(errno);
-  std::fclose(file);
-  return ok;
+  const OwnedDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const std::string why =
+      file.fd < 0 ? ErrnoText() : ReadDescriptor(file.fd, content);
+  if (!why.empty()) error = path + ": " + why;
+  return why.empty();
 }
 
 bool WriteWhole(std::FILE* stream, std::string_view bytes) {

@@ -4,27 +4,27 @@
 
 #include <string>
 
-#include "shell/busy_cursor.h"
-#include "shell/clipboard_text.h"
-#include "shell/editor_text.h"
-#include "shell/main_window.h"
+#include "commands/busy_cursor.h"
+#include "commands/clipboard_text.h"
+#include "commands/editor_text.h"
+#include "commands/workbench.h"
 
 namespace bramble {
 
-void UndoEdit(MainWindow& window) { window.editor().send(SCI_UNDO); }
+void UndoEdit(Workbench& window) { window.editor().send(SCI_UNDO); }
 
-void RedoEdit(MainWindow& window) { window.editor().send(SCI_REDO); }
+void RedoEdit(Workbench& window) { window.editor().send(SCI_REDO); }
 
-void CopyCode(MainWindow& window) {
+void CopyCode(Workbench& window) {
   PutClipboardText(GetEditorText(window.editor()));
 }
 
-void PasteCode(MainWindow& window) {
+void PasteCode(Workbench& window) {
   const std::string text = GetClipboardText();
   BusyCursor busy(text.size());
   SetEditorText(window.editor(), text);
 }
 
-void ClearCode(MainWindow& window) { window.editor().send(SCI_CLEARALL); }
+void ClearCode(Workbench& window) { window.editor().send(SCI_CLEARALL); }
 
 }  // namespace bramble

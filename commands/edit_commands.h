@@ -6,16 +6,16 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
-void UndoEdit(MainWindow& window);
-void RedoEdit(MainWindow& window);
+void UndoEdit(Workbench& window);
+void RedoEdit(Workbench& window);
 // Puts the whole text on the clipboard, also when it is empty.
-void CopyCode(MainWindow& window);
+void CopyCode(Workbench& window);
 // Replaces the whole text with the clipboard's; an empty clipboard, or one
 // without text, empties the editor.
-void PasteCode(MainWindow& window);
-void ClearCode(MainWindow& window);
+void PasteCode(Workbench& window);
+void ClearCode(Workbench& window);
 
 }  // namespace bramble
 

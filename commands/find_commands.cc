@@ -3,28 +3,30 @@
 #include <ScintillaEditBase.h>
 
 #include <QLineEdit>
+#include <cstdint>
 #include <string>
 
-#include "shell/main_window.h"
-#include "shell/ui_text.h"
+#include "commands/ui_text.h"
+#include "commands/workbench.h"
 #include "text/gb18030.h"
 
 namespace bramble {
 namespace {
 
-int32_t find_position = 0;
-
 // The find box's text as the editor holds text: UTF-8, with bytes that are
 // not valid text kept as they are.
-std::string FindPattern(MainWindow& window) {
+std::string FindPattern(Workbench& window) {
   return BytesToEditorUtf8(FromQString(window.find_box().text()));
 }
 
 }  // namespace
 
-int32_t FindPosition() { return find_position; }
+int32_t FindPosition(Workbench& window) {
+  return window.command_state().find_position;
+}
 
-void FindNext(MainWindow& window) {
+void FindNext(Workbench& window) {
+  int32_t& find_position = window.command_state().find_position;
   ScintillaEditBase& editor = window.editor();
   const long length = editor.send(SCI_GETLENGTH);
   const std::string pattern = FindPattern(window);
@@ -46,11 +48,11 @@ void FindNext(MainWindow& window) {
   find_position = 0;
 }
 
-void ResetFind(MainWindow&) { find_position = 0; }
+void ResetFind(Workbench& window) { window.command_state().find_position = 0; }
 
-void ClearFindText(MainWindow& window) {
+void ClearFindText(Workbench& window) {
   window.find_box().clear();
-  find_position = 0;
+  window.command_state().find_position = 0;
 }
 
 }  // namespace bramble

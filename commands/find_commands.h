@@ -8,21 +8,21 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
-// Where the next search begins: a 0-based byte position in the editor's
-// (UTF-8) text, 0 at start. Only the commands below change it.
-int32_t FindPosition();
+// Where the window's next search begins: a 0-based byte position in the
+// editor's (UTF-8) text, 0 at start. Only the commands below change it.
+int32_t FindPosition(Workbench& window);
 
 // Selects the next match of the find box's pattern from FindPosition() on
 // and moves FindPosition() to its end. When there is none (or the pattern is
 // not a valid expression) nothing is selected, the caret stays where the
 // previous match ended, and the next search starts at the top.
-void FindNext(MainWindow& window);
+void FindNext(Workbench& window);
 // The next search starts at the top.
-void ResetFind(MainWindow& window);
+void ResetFind(Workbench& window);
 // Empties the find box; the next search starts at the top.
-void ClearFindText(MainWindow& window);
+void ClearFindText(Workbench& window);
 
 }  // namespace bramble
 

@@ -11,13 +11,13 @@
 #include <mutex>
 #include <string>
 
+#include "commands/busy_cursor.h"
+#include "commands/editor_text.h"
+#include "commands/output_log.h"
+#include "commands/ui_text.h"
+#include "commands/workbench.h"
 #include "loading/load_workers.h"
 #include "loading/source_loader.h"
-#include "shell/busy_cursor.h"
-#include "shell/editor_text.h"
-#include "shell/main_window.h"
-#include "shell/output_log.h"
-#include "shell/ui_text.h"
 
 namespace bramble {
 namespace {
@@ -33,57 +33,32 @@ LoadWorkers& Workers() {
 std::mutex g_delivery_mutex;
 bool g_delivering = true;
 
-// The window's side of its loads, touched on the window thread only; the
-// workers keep it alive through shared pointers.
-struct LoadState {
-  MainWindow* window = nullptr;  // null once the window is gone
-  uint64_t latest = 0;           // the number of the most recent load
-};
-
-// Lives as a child of the window and tells the loads when it goes.
-class LoadTracker : public QObject {
- public:
-  static constexpr char kName[] = "bramble-load-tracker";
-
-  explicit LoadTracker(MainWindow& window)
-      : QObject(&window), state_(std::make_shared<LoadState>()) {
-    setObjectName(kName);
-    state_->window = &window;
+// The window's side of its loads, made by its first load.
+std::shared_ptr<LoadState> StateOf(Workbench& window) {
+  std::shared_ptr<LoadState>& state = window.command_state().loads;
+  if (!state) {
+    state = std::make_shared<LoadState>();
+    state->bench = &window;
   }
-  ~LoadTracker() override {
-    state_->window = nullptr;
-    Workers().CancelAll();
-  }
-  const std::shared_ptr<LoadState>& state() const { return state_; }
-
- private:
-  std::shared_ptr<LoadState> state_;
-};
-
-std::shared_ptr<LoadState> StateOf(MainWindow& window) {
-  // Found by name: the tracker has no meta-object of its own to cast by.
-  auto* tracker = static_cast<LoadTracker*>(window.findChild<QObject*>(
-      LoadTracker::kName, Qt::FindDirectChildrenOnly));
-  if (tracker == nullptr) tracker = new LoadTracker(window);
-  return tracker->state();
+  return state;
 }
 
 // On the window thread: the result of load `number`, if it is still the
 // latest.
 void Deliver(const std::shared_ptr<LoadState>& state, uint64_t number,
              const LoadedSource& source) {
-  if (state->window == nullptr || number != state->latest) return;
+  if (state->bench == nullptr || number != state->latest) return;
   if (source.ok) {
     BusyCursor busy(source.text.size());
-    SetEditorText(state->window->editor(), source.text);
+    SetEditorText(state->bench->editor(), source.text);
   } else {
-    AppendOutput(*state->window, LoadFailureText(source));
+    AppendOutput(*state->bench, LoadFailureText(source));
   }
 }
 
 }  // namespace
 
-void StartLoad(MainWindow& window) {
+void StartLoad(Workbench& window) {
   const std::shared_ptr<LoadState> state = StateOf(window);
   const uint64_t number = ++state->latest;
 
@@ -109,7 +84,14 @@ void StartLoad(MainWindow& window) {
   });
 }
 
-void ClearAddress(MainWindow& window) { window.address_box().clear(); }
+// Here rather than with the state: going, a window cancels its loads.
+CommandState::~CommandState() {
+  if (!loads) return;
+  loads->bench = nullptr;
+  Workers().CancelAll();
+}
+
+void ClearAddress(Workbench& window) { window.address_box().clear(); }
 
 bool LoadsRunning() { return Workers().Running(); }
 

@@ -6,14 +6,14 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
 // Starts a load on a worker thread. A load started later supersedes it: a
 // superseded load never touches the editor. A load that succeeds replaces
 // the editor's text in one undo step; one that fails keeps the text and
 // writes "读取失败：" and the reason to the output box.
-void StartLoad(MainWindow& window);
-void ClearAddress(MainWindow& window);
+void StartLoad(Workbench& window);
+void ClearAddress(Workbench& window);
 
 // Whether some worker is still reading or downloading.
 bool LoadsRunning();

@@ -5,13 +5,12 @@
 #include <QLineEdit>
 #include <string>
 
+#include "commands/clipboard_text.h"
+#include "commands/editor_text.h"
+#include "commands/output_log.h"
+#include "commands/ui_text.h"
+#include "commands/workbench.h"
 #include "host/script_host.h"
-#include "shell/clipboard_text.h"
-#include "shell/editor_text.h"
-#include "shell/main_window.h"
-#include "shell/output_log.h"
-#include "shell/program_main.h"
-#include "shell/ui_text.h"
 #include "text/byte_text.h"
 #include "text/gb18030.h"
 
@@ -22,8 +21,8 @@ constexpr int kErrorSelectionLength = 6;
 
 // Reports the host's last error, if there is one, and selects its place.
 // Returns whether there was an error.
-bool ReportError(MainWindow& window, const char* what_failed_utf8) {
-  const ScriptError error = GlobalHost().GetError();
+bool ReportError(Workbench& window, const char* what_failed_utf8) {
+  const ScriptError error = window.host().GetError();
   if (error.Number == "0") return false;
   AppendOutput(window, TextFromUtf8("第") + error.Line +
                            TextFromUtf8("行，第") + error.Column +
@@ -34,8 +33,8 @@ bool ReportError(MainWindow& window, const char* what_failed_utf8) {
 
 // Writes what the scripts wrote to the console since the last call, and a
 // line that counts the calls beyond the bound.
-void WriteConsoleOutput(MainWindow& window) {
-  const ConsoleOutput output = GlobalHost().TakeConsoleOutput();
+void WriteConsoleOutput(Workbench& window) {
+  const ConsoleOutput output = window.host().TakeConsoleOutput();
   for (const std::string& line : output.lines) AppendOutput(window, line);
   if (output.dropped > 0) {
     AppendOutput(window, TextFromUtf8("另有") + std::to_string(output.dropped) +
@@ -44,10 +43,10 @@ void WriteConsoleOutput(MainWindow& window) {
 }
 
 // Executes the editor's code within the console bound the command started.
-void ExecuteStep(MainWindow& window) {
+void ExecuteStep(Workbench& window) {
   const std::string code = GetEditorText(window.editor());
   if (code.empty()) return;
-  GlobalHost().ExecuteStatement(code);
+  window.host().ExecuteStatement(code);
   WriteConsoleOutput(window);
   if (!ReportError(window, "列，Execution出现错误，")) {
     AppendOutput(window, TextFromUtf8("加载成功！"));
@@ -67,22 +66,22 @@ long CharactersAfter(ScintillaEditBase& editor, long from, long count) {
 
 // Each command keeps at most kConsoleLineLimit console lines,
 // evaluation and the execution before it together.
-void ExecuteCode(MainWindow& window) {
-  GlobalHost().StartConsoleBound();
+void ExecuteCode(Workbench& window) {
+  window.host().StartConsoleBound();
   ExecuteStep(window);
 }
 
-void EvaluateExpression(MainWindow& window) {
-  GlobalHost().StartConsoleBound();
+void EvaluateExpression(Workbench& window) {
+  window.host().StartConsoleBound();
   ExecuteStep(window);
   const std::string expression = FromQString(window.expression_box().text());
   if (expression.empty()) return;
-  const std::string value = GlobalHost().Eval(expression);
+  const std::string value = window.host().Eval(expression);
   WriteConsoleOutput(window);
   if (!ReportError(window, "列，Eval出现错误，")) AppendOutput(window, value);
 }
 
-void SelectErrorLocation(MainWindow& window, std::string_view line,
+void SelectErrorLocation(Workbench& window, std::string_view line,
                          std::string_view column) {
   ScintillaEditBase& editor = window.editor();
   const int64_t line_number = IntegerValue(line);
@@ -105,13 +104,13 @@ void SelectErrorLocation(MainWindow& window, std::string_view line,
   editor.send(SCI_SETSEL, static_cast<unsigned long>(start), end);
 }
 
-void ClearExpression(MainWindow& window) { window.expression_box().clear(); }
+void ClearExpression(Workbench& window) { window.expression_box().clear(); }
 
-void CopyExpression(MainWindow& window) {
+void CopyExpression(Workbench& window) {
   PutClipboardText(FromQString(window.expression_box().text()));
 }
 
-void PasteExpression(MainWindow& window) {
+void PasteExpression(Workbench& window) {
   window.expression_box().setText(ToQString(GetClipboardText()));
 }
 

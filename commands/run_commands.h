@@ -7,17 +7,17 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
-void ExecuteCode(MainWindow& window);
-void EvaluateExpression(MainWindow& window);
-void ClearExpression(MainWindow& window);
-void CopyExpression(MainWindow& window);
-void PasteExpression(MainWindow& window);
+void ExecuteCode(Workbench& window);
+void EvaluateExpression(Workbench& window);
+void ClearExpression(Workbench& window);
+void CopyExpression(Workbench& window);
+void PasteExpression(Workbench& window);
 
 // Selects six characters of the editor at a script error's line (1-based)
 // and column (0-based, in characters), clipped at the end of the text.
-void SelectErrorLocation(MainWindow& window, std::string_view line,
+void SelectErrorLocation(Workbench& window, std::string_view line,
                          std::string_view column);
 
 }  // namespace bramble

@@ -3,14 +3,14 @@
 #include <QCheckBox>
 #include <string>
 
-#include "loading/encoding.h"
-#include "shell/editor_text.h"
-#include "shell/main_window.h"
+#include "commands/editor_text.h"
+#include "commands/workbench.h"
 #include "text/byte_text.h"
+#include "text/encoding.h"
 
 namespace bramble {
 
-void ToggleUtf8(MainWindow& window) {
+void ToggleUtf8(Workbench& window) {
   // The click has already flipped the box: this is its new state.
   const bool ticked = window.utf8_box().isChecked();
   const std::string text = GetEditorText(window.editor());

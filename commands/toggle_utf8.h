@@ -5,13 +5,13 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
 // Ticked: the text's bytes are read as UTF-8 and the characters they encode
 // become the text. Unticked: the text becomes its own UTF-8 bytes, shown as
 // code page 936 text. One undo step; the box itself is left as it is and
 // nothing is written to the output box.
-void ToggleUtf8(MainWindow& window);
+void ToggleUtf8(Workbench& window);
 
 }  // namespace bramble
 

@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "commands/busy_cursor.h"
+#include "commands/editor_text.h"
+#include "commands/output_log.h"
+#include "commands/workbench.h"
 #include "host/script_error.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
 #include "scripts/run_unpacker.h"
-#include "shell/busy_cursor.h"
-#include "shell/editor_text.h"
-#include "shell/main_window.h"
-#include "shell/output_log.h"
-#include "shell/program_main.h"
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -18,7 +17,7 @@ namespace {
 
 // Puts a script's result into the editor, or, when the script failed,
 // keeps the text and reports the error in one output line.
-void Replace(MainWindow& window, const std::string& result,
+void Replace(Workbench& window, const std::string& result,
              const ScriptError& error, const char* what_failed_utf8) {
   if (error.Number != "0") {
     AppendOutput(window, TextFromUtf8(what_failed_utf8) + error.Description);
@@ -29,7 +28,7 @@ void Replace(MainWindow& window, const std::string& result,
 
 }  // namespace
 
-void FormatCode(MainWindow& window) {
+void FormatCode(Workbench& window) {
   const std::string text = GetEditorText(window.editor());
   BusyCursor busy(text.size());
   ScriptError error;
@@ -37,7 +36,7 @@ void FormatCode(MainWindow& window) {
   Replace(window, result, error, "格式化出现错误，");
 }
 
-void CompressCode(MainWindow& window) {
+void CompressCode(Workbench& window) {
   const std::string text = GetEditorText(window.editor());
   BusyCursor busy(text.size());
   ScriptError error;
@@ -47,7 +46,7 @@ void CompressCode(MainWindow& window) {
 
 // Decodes in a host of its own: the user's namespace is never touched.
 // Text that holds nothing to decode stays, and the output box says so.
-void UnpackCode(MainWindow& window) {
+void UnpackCode(Workbench& window) {
   const std::string text = GetEditorText(window.editor());
   BusyCursor busy(text.size());
   const Unpacked result = RunUnpacker(text);
@@ -64,12 +63,12 @@ void UnpackCode(MainWindow& window) {
   AppendOutput(window, TextFromUtf8("解密：") + result.summary);
 }
 
-void PackCode(MainWindow& window) {
+void PackCode(Workbench& window) {
   const std::string text = GetEditorText(window.editor());
   BusyCursor busy(text.size());
   ScriptError error;
   const std::string result =
-      RunPacker(GlobalHost(), PackerEntry::kPack, text, &error);
+      RunPacker(window.host(), PackerEntry::kPack, text, &error);
   Replace(window, result, error, "加密出现错误，");
 }
 

@@ -6,12 +6,12 @@
 
 namespace bramble {
 
-class MainWindow;
+class Workbench;
 
-void FormatCode(MainWindow& window);
-void CompressCode(MainWindow& window);
-void UnpackCode(MainWindow& window);
-void PackCode(MainWindow& window);
+void FormatCode(Workbench& window);
+void CompressCode(Workbench& window);
+void UnpackCode(Workbench& window);
+void PackCode(Workbench& window);
 
 }  // namespace bramble
 

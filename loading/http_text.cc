@@ -1,36 +1,27 @@
 #include "loading/http_text.h"
 
-#include "loading/encoding.h"
+#include "text/encoding.h"
 #include "text/byte_text.h"
 
 namespace bramble {
+namespace {
 
-std::string HttpRequestText(std::string_view url, std::optional<int> method,
-                            std::optional<std::string_view> postText,
-                            std::string* cookies, std::string* setCookies,
-                            std::string* headers, std::string* location,
-                            std::optional<bool> noRedirect,
-                            std::string* postData,
-                            std::optional<std::string_view> proxy,
-                            std::string* rawHeaders, TransferControl* control) {
-  std::string body =
-      HttpRequest(url, method, postText, cookies, setCookies, headers, location,
-                  noRedirect, postData, proxy, rawHeaders, control);
+std::string Send(const HttpExchange& e) {
+  return HttpRequest(e.url, e.method, e.postText, e.cookies, e.setCookies,
+                     e.headers, e.location, e.noRedirect, e.postData, e.proxy,
+                     e.rawHeaders, e.control);
+}
+
+}  // namespace
+
+std::string HttpRequestText(const HttpExchange& exchange) {
+  std::string body = Send(exchange);
   body.resize(UntilNul(body).size());  // in place: a body may be large
   return body;
 }
 
-std::string HttpRequestUtf8(std::string_view url, std::optional<int> method,
-                            std::optional<std::string_view> postText,
-                            std::string* cookies, std::string* setCookies,
-                            std::string* headers, std::string* location,
-                            std::optional<bool> noRedirect,
-                            std::string* postData,
-                            std::optional<std::string_view> proxy,
-                            std::string* rawHeaders, TransferControl* control) {
-  return Utf8ToAnsi(HttpRequest(url, method, postText, cookies, setCookies,
-                                headers, location, noRedirect, postData, proxy,
-                                rawHeaders, control));
+std::string HttpRequestUtf8(const HttpExchange& exchange) {
+  return Utf8ToAnsi(Send(exchange));
 }
 
 }  // namespace bramble

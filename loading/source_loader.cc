@@ -4,13 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "loading/http_text.h"
 #include "loading/load_limit.h"
+#include "loading/read_descriptor.h"
 #include "text/byte_text.h"
 #include "text/gb18030.h"
 
@@ -49,18 +47,6 @@ std::string Refusal(const struct stat& status) {
   return {};
 }
 
-// The text of the error in errno; unlike strerror, safe on any thread.
-std::string ErrnoText() {
-  return std::error_code(errno, std::generic_category()).message();
-}
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Reads a regular file whole into `bytes`; returns why it could not, or "".
 // Whatever is not a regular file (a directory, FIFO, device or socket) is
 // refused before a byte is read, so that nothing can block or run on
@@ -71,41 +57,15 @@ std::string ReadWhole(const fs::path& path, const std::atomic<bool>* cancel,
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) return ErrnoText();
   if (std::string refusal = Refusal(status); !refusal.empty()) return refusal;
-  const Descriptor file{
+  const OwnedDescriptor file{
       ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) return ErrnoText();
   // The entry may have been replaced between the two looks.
   if (::fstat(file.fd, &status) != 0) return ErrnoText();
   if (std::string refusal = Refusal(status); !refusal.empty()) return refusal;
-  // Room for the whole file and the one byte that finds its end, so that a
-  // file that keeps its size is read without copying.
-  bytes.reserve(static_cast<size_t>(status.st_size) + 1);
-  constexpr size_t kChunk = size_t{1} << 20;
-  for (;;) {
-    if (cancel != nullptr && cancel->load()) return "cancelled";
-    const size_t old_size = bytes.size();
-    // One byte more than the bound may arrive, which tells a file that is
-    // too large from one that is exactly at the bound.
-    size_t want =
-        std::min(kChunk, static_cast<size_t>(kMaxLoadBytes) + 1 - old_size);
-    if (bytes.capacity() > old_size) {
-      want = std::min(want, bytes.capacity() - old_size);
-    }
-    bytes.resize(old_size + want);
-    const ssize_t got = ::read(file.fd, bytes.data() + old_size, want);
-    if (got < 0) {
-      const int error = errno;
-      bytes.resize(old_size);
-      if (error == EINTR) continue;
-      errno = error;
-      return ErrnoText();
-    }
-    bytes.resize(old_size + static_cast<size_t>(got));
-    if (got == 0) return {};
-    if (bytes.size() > static_cast<size_t>(kMaxLoadBytes)) {
-      return std::string("file ") + kTooLargeReason;
-    }
-  }
+  const std::string why = ReadDescriptor(
+      file.fd, bytes, static_cast<size_t>(kMaxLoadBytes), cancel);
+  return why == kPastLimit ? std::string("file ") + kTooLargeReason : why;
 }
 
 LoadedSource ReadFile(std::string_view address, const fs::path& path,
@@ -127,14 +87,11 @@ LoadedSource Download(std::string_view address, bool decodeUtf8,
   TransferControl control;
   control.cancel = cancel;
   // The loader's requests name no proxy: an empty one, which means none.
-  const std::string_view no_proxy;
+  const HttpExchange exchange{
+      .url = address, .proxy = std::string_view(), .control = &control};
   LoadedSource source;
   source.text =
-      decodeUtf8
-          ? HttpRequestUtf8(address, {}, {}, nullptr, nullptr, nullptr, nullptr,
-                            {}, nullptr, no_proxy, nullptr, &control)
-          : HttpRequestText(address, {}, {}, nullptr, nullptr, nullptr, nullptr,
-                            {}, nullptr, no_proxy, nullptr, &control);
+      decodeUtf8 ? HttpRequestUtf8(exchange) : HttpRequestText(exchange);
   source.ok = !control.failed;
   source.reason = control.error;
   return source;

@@ -13,9 +13,9 @@
 #include "commands/run_commands.h"
 #include "commands/toggle_utf8.h"
 #include "commands/transform_commands.h"
+#include "commands/ui_text.h"
 #include "shell/form.h"
 #include "shell/main_window.h"
-#include "shell/ui_text.h"
 
 namespace bramble {
 

@@ -7,6 +7,7 @@
 namespace bramble {
 
 class MainWindow;
+class Workbench;
 class CommandRouter;
 
 enum class ControlEvent {
@@ -17,7 +18,7 @@ enum class ControlEvent {
   kTextChanged,    // single-line boxes
 };
 
-using Command = void (*)(MainWindow&);
+using Command = void (*)(Workbench&);
 
 struct Binding {
   const char* control;  // the control's form name

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/ui_text.h"
+#include "commands/ui_text.h"
 #include "shell/window_number.h"
 #include "text/byte_text.h"
 

@@ -11,13 +11,14 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "commands/output_log.h"
+#include "commands/ui_text.h"
 #include "shell/code_editor.h"
 #include "shell/command_map.h"
 #include "shell/form.h"
 #include "shell/instance_number.h"
 #include "shell/layout.h"
-#include "shell/output_log.h"
-#include "shell/ui_text.h"
+#include "shell/program_main.h"
 
 namespace bramble {
 namespace {
@@ -91,6 +92,8 @@ MainWindow::MainWindow() {
   router_ = BindCommands(*this);
   RunCreatedEvent();
 }
+
+ScriptHost& MainWindow::host() const { return GlobalHost(); }
 
 MainWindow::~MainWindow() = default;
 

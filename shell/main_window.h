@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string_view>
 
+#include "commands/workbench.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,19 +18,22 @@ namespace bramble {
 
 class CommandRouter;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public Workbench {
  public:
   MainWindow();
   ~MainWindow() override;
 
   // The control of the form with this name, or null.
   QWidget* Control(std::string_view name) const;
-  ScintillaEditBase& editor() const { return *editor_; }
-  QLineEdit& address_box() const { return *address_box_; }
-  QCheckBox& utf8_box() const { return *utf8_box_; }
-  QLineEdit& find_box() const { return *find_box_; }
-  QLineEdit& expression_box() const { return *expression_box_; }
-  QPlainTextEdit& output_box() const { return *output_box_; }
+  ScintillaEditBase& editor() const override { return *editor_; }
+  QLineEdit& address_box() const override { return *address_box_; }
+  QCheckBox& utf8_box() const override { return *utf8_box_; }
+  QLineEdit& find_box() const override { return *find_box_; }
+  QLineEdit& expression_box() const override { return *expression_box_; }
+  QPlainTextEdit& output_box() const override { return *output_box_; }
+  // The global host (see program_main.h).
+  ScriptHost& host() const override;
+  CommandState& command_state() override { return command_state_; }
 
   // The window's outer size, frame included, and a way to set it.
   QSize OuterSize() const;
@@ -51,6 +56,7 @@ class MainWindow : public QWidget {
   QPlainTextEdit* output_box_ = nullptr;
   CommandRouter* router_ = nullptr;
   bool shown_ = false;
+  CommandState command_state_;
 };
 
 // The created event's set-up: line-number margin, style 41, focus.

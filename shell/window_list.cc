@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "shell/ui_text.h"
+#include "commands/ui_text.h"
 #include "shell/x11_window_list.h"
 
 namespace bramble {

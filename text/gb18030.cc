@@ -9,8 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "text/utf8.h"
-
 namespace bramble {
 namespace {
 
@@ -83,16 +81,6 @@ const Tables& GetTables() {
 
 bool InRange(unsigned char b, unsigned lo, unsigned hi) {
   return b >= lo && b <= hi;
-}
-
-void AppendUtf16(char32_t cp, std::u16string& out) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
 }
 
 }  // namespace
@@ -175,88 +163,6 @@ size_t AsciiRunEnd(std::u16string_view units, size_t from) {
   size_t i = from;
   while (i < units.size() && units[i] < 0x80) ++i;
   return i;
-}
-
-std::u16string BytesToUtf16(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size();) {
-    const size_t ascii_end = AsciiRunEnd(bytes, i);
-    out.append(bytes.begin() + i, bytes.begin() + ascii_end);
-    i = ascii_end;
-    if (i == bytes.size()) break;
-    const DecodedChar c = DecodeGb18030(bytes, i);
-    if (c.raw) {
-      out.push_back(static_cast<char16_t>(0xDC00 + c.code_point));
-    } else {
-      AppendUtf16(c.code_point, out);
-    }
-    i += c.length;
-  }
-  return out;
-}
-
-std::string Utf16ToBytes(std::u16string_view units) {
-  std::string out;
-  out.reserve(units.size() * 2);
-  for (size_t i = 0; i < units.size(); ++i) {
-    const size_t ascii_end = AsciiRunEnd(units, i);
-    out.append(units.begin() + i, units.begin() + ascii_end);
-    i = ascii_end;
-    if (i == units.size()) break;
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() &&
-        units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      AppendGb18030(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00),
-                    out);
-      ++i;
-    } else if (u >= 0xDC80 && u <= 0xDCFF) {
-      out.push_back(static_cast<char>(u - 0xDC00));  // a kept raw byte
-    } else {
-      AppendGb18030(u, out);
-    }
-  }
-  return out;
-}
-
-std::string BytesToEditorUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (size_t i = 0; i < bytes.size();) {
-    const size_t ascii_end = AsciiRunEnd(bytes, i);
-    out.append(bytes.substr(i, ascii_end - i));
-    i = ascii_end;
-    if (i == bytes.size()) break;
-    const DecodedChar c = DecodeGb18030(bytes, i);
-    if (c.raw) {
-      out.push_back(static_cast<char>(c.code_point));
-    } else {
-      AppendUtf8(c.code_point, out);
-    }
-    i += c.length;
-  }
-  return out;
-}
-
-std::string EditorUtf8ToBytes(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t ascii_end = AsciiRunEnd(utf8, i);
-    out.append(utf8.substr(i, ascii_end - i));
-    i = ascii_end;
-    if (i == utf8.size()) break;
-    char32_t cp;
-    const int length = DecodeUtf8(utf8, i, cp);
-    if (length == 0) {
-      out.push_back(utf8[i]);  // not UTF-8: the byte itself
-      ++i;
-    } else {
-      AppendGb18030(cp, out);
-      i += length;
-    }
-  }
-  return out;
 }
 
 }  // namespace bramble

@@ -13,11 +13,6 @@ using Range = std::pair<long, long>;
 
 class FindCommandsTest : public WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    ResetFind(window());  // the position outlives the window of a test
-  }
-
   QLineEdit& FindBox() { return window().find_box(); }
   void SetPattern(const char* utf8) {
     FindBox().setText(QString::fromUtf8(utf8));
@@ -36,16 +31,32 @@ class FindCommandsTest : public WindowTest {
 TEST_F(FindCommandsTest, WalksThroughTheMatchesInOrderThenStartsAgain) {
   SetCode("var a = 1;\r\nvar bb = 22;\r\nvar ccc = 333;");
   SetPattern("[0-9]+");
-  EXPECT_EQ(FindPosition(), 0);
+  EXPECT_EQ(FindPosition(window()), 0);
   ExpectWalk({{8, 9}, {21, 23}, {36, 39}});
-  EXPECT_EQ(FindPosition(), 39);
+  EXPECT_EQ(FindPosition(window()), 39);
   // After the last match: nothing selected, the caret where it ended, and
   // the search after that begins at the top.
   ClickFind();
   EXPECT_EQ(Selection(), Range(39, 39));
-  EXPECT_EQ(FindPosition(), 0);
+  EXPECT_EQ(FindPosition(window()), 0);
   ExpectWalk({{8, 9}, {21, 23}});
   EXPECT_EQ(NewOutputLines(), std::vector<std::string>{});
+}
+
+// Where the next search begins belongs to the window: another window
+// starts at the top and leaves this one's place alone.
+TEST_F(FindCommandsTest, EachWindowSearchesFromItsOwnPlace) {
+  SetCode("var a = 1;\r\nvar bb = 22;");
+  SetPattern("[0-9]+");
+  ExpectWalk({{8, 9}});
+  MainWindow other;
+  SetEditorText(other.editor(), "12 34");
+  other.find_box().setText("[0-9]+");
+  EXPECT_EQ(FindPosition(other), 0);
+  FindNext(other);
+  EXPECT_EQ(FindPosition(other), 2);
+  EXPECT_EQ(FindPosition(window()), 9);
+  ExpectWalk({{21, 23}});
 }
 
 TEST_F(FindCommandsTest, PositionsAreTheEditorsUtf8Bytes) {
@@ -79,7 +90,7 @@ TEST_F(FindCommandsTest, EnterInTheFindBoxSearchesWhateverTheModifiers) {
                    QString(), /*autorep=*/true);
   QCoreApplication::sendEvent(&FindBox(), &repeat);  // a held Enter
   EXPECT_EQ(Selection(), Range(8, 9));
-  EXPECT_EQ(FindPosition(), 9);
+  EXPECT_EQ(FindPosition(window()), 9);
 }
 
 TEST_F(FindCommandsTest, EditingClearingOrRightReleaseStartsAtTheTop) {
@@ -103,7 +114,7 @@ TEST_F(FindCommandsTest, EditingClearingOrRightReleaseStartsAtTheTop) {
     FindBox().end(false);
     ExpectWalk({{0, 2}, {3, 5}});
     restart.action();
-    EXPECT_EQ(FindPosition(), 0) << restart.name;
+    EXPECT_EQ(FindPosition(window()), 0) << restart.name;
     EXPECT_EQ(FindBox().text().toStdString(), restart.box_after)
         << restart.name;
     EXPECT_EQ(Selection(), Range(3, 5))
@@ -123,7 +134,7 @@ TEST_F(FindCommandsTest, AnEmptyMatchFindsTheSamePlaceAgain) {
   SetPattern("b$");
   ExpectWalk({{1, 2}});
   SetPattern("$");
-  EXPECT_EQ(FindPosition(), 0);
+  EXPECT_EQ(FindPosition(window()), 0);
   ExpectWalk({{2, 2}, {2, 2}});
   SetPattern("");  // an empty box is searched for all the same
   ExpectWalk({{0, 0}, {0, 0}});
@@ -136,7 +147,7 @@ TEST_F(FindCommandsTest, ARejectedPatternFindsNothing) {
     editor().send(SCI_SETSEL, 1, 3L);
     ClickFind();
     EXPECT_EQ(Selection(), Range(0, 0)) << pattern;
-    EXPECT_EQ(FindPosition(), 0) << pattern;
+    EXPECT_EQ(FindPosition(window()), 0) << pattern;
   }
   EXPECT_EQ(NewOutputLines(), std::vector<std::string>{});
 }
@@ -154,7 +165,7 @@ TEST_F(FindCommandsTest, ANewTextIsSearchedFromTheOldPosition) {
 TEST_F(FindCommandsTest, AnEmptyEditorHasNoMatch) {
   SetPattern("a");
   ExpectWalk({{0, 0}});
-  EXPECT_EQ(FindPosition(), 0);
+  EXPECT_EQ(FindPosition(window()), 0);
 }
 
 }  // namespace

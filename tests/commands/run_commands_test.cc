@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "commands/editor_text.h"
 #include "host/script_host.h"
-#include "shell/editor_text.h"
 #include "shell/program_main.h"
 #include "tests/shell/window_fixture.h"
 

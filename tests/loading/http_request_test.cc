@@ -261,8 +261,9 @@ TEST(HttpRequestTest, TextWrappersTurnTheBodyIntoText) {
       {"/empty", true, ""},
   };
   for (const Case& c : cases) {
-    std::string text = c.utf8 ? HttpRequestUtf8(http + c.path)
-                              : HttpRequestText(http + c.path);
+    const std::string url = http + c.path;
+    std::string text =
+        c.utf8 ? HttpRequestUtf8({.url = url}) : HttpRequestText({.url = url});
     text = Replace(text, "\x84\x31\xA4\x37", "R");  // U+FFFD
     EXPECT_EQ(text, c.text) << c.path << " " << c.utf8;
   }
@@ -406,7 +407,7 @@ TEST(HttpRequestTest, RequestsOnSeveralThreadsDoNotMeet) {
     threads.emplace_back([&bodies, i] {
       const std::string base =
           i % 2 == 0 ? LocalServers::Http() : LocalServers::Https();
-      bodies[i] = HttpRequestText(base + "/hello");
+      bodies[i] = HttpRequestText({.url = base + "/hello"});
     });
   }
   for (std::thread& t : threads) t.join();

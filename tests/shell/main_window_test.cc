@@ -5,8 +5,8 @@
 #include <QTextBlock>
 #include <random>
 
+#include "commands/output_log.h"
 #include "shell/command_map.h"
-#include "shell/output_log.h"
 #include "window_fixture.h"
 
 namespace bramble {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_text.h"
+#include "commands/editor_text.h"
+#include "commands/ui_text.h"
 #include "shell/form.h"
 #include "shell/main_window.h"
-#include "shell/ui_text.h"
 #include "text/gb18030.h"
 
 namespace bramble {

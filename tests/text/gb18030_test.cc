@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "text/encoding.h"
+
 namespace bramble {
 namespace {
 
@@ -98,6 +100,38 @@ TEST(Gb18030Test, AnyBytesSurviveBothBorders) {
     }
     ASSERT_EQ(Utf16ToBytes(BytesToUtf16(bytes)), bytes);
     ASSERT_EQ(EditorUtf8ToBytes(BytesToEditorUtf8(bytes)), bytes);
+  }
+}
+
+// The other borders, on the same random bytes: the terminal's UTF-8 (any
+// bytes in come out again), UTF-16 and UTF-8 in byte sets (they agree with
+// the borders above) and downloads (every ill-formed sequence replaced,
+// valid UTF-8 kept).
+TEST(Gb18030Test, AnyBytesSurviveTheOtherBorders) {
+  std::mt19937 rng(20261212);
+  std::uniform_int_distribution<size_t> run(0, 19);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = RandomBytes(rng, 12);
+    bytes += std::string(run(rng), 'a') + RandomBytes(rng, 12);
+    ASSERT_EQ(TextToUtf8(Utf8ToText(bytes, StrayBytes::kAsPrivateUse),
+                         StrayBytes::kAsPrivateUse),
+              bytes);
+    const std::string utf8 = BytesToEditorUtf8(bytes);
+    if (!bytes.empty()) {
+      ASSERT_EQ(AnsiToUtf8(bytes), utf8 + '\0');
+      std::string units;  // BytesToUtf16's units, little-endian, and a zero
+      for (const char16_t u : BytesToUtf16(bytes) + u'\0') {
+        units += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+      }
+      ASSERT_EQ(AnsiToUtf16(bytes), units);
+    }
+    const std::string replaced = Utf16ToUtf8(Utf8ToUtf16(bytes));
+    ASSERT_EQ(Utf8ToText(replaced, StrayBytes::kAsBytes),
+              Utf8ToText(replaced, StrayBytes::kAsPrivateUse));  // all valid
+    if (Utf8ToText(bytes, StrayBytes::kAsBytes) ==
+        Utf8ToText(bytes, StrayBytes::kAsPrivateUse)) {
+      ASSERT_EQ(replaced, bytes);
+    }
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "loading/encoding.h"
+#include "text/encoding.h"
 #include "tests/loading/fuzz/fuzz_check.h"
 #include "text/gb18030.h"
 

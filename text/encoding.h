@@ -1,9 +1,10 @@
 // Conversions between UTF-8 byte sets and the program's texts (code page
-// 936, implemented as GB18030), made in two steps through UTF-16. A byte set
-// may hold zero bytes; UTF-16 travels in one as little-endian 16-bit units
-// (an odd last byte is ignored). A text holds no zero byte.
-#ifndef BRAMBLE_LOADING_ENCODING_H_
-#define BRAMBLE_LOADING_ENCODING_H_
+// 936, implemented as GB18030), made in two steps through UTF-16 with the
+// routines of text/conversions.h. A byte set may hold zero bytes; UTF-16
+// travels in one as little-endian 16-bit units (an odd last byte is
+// ignored). A text holds no zero byte.
+#ifndef BRAMBLE_TEXT_ENCODING_H_
+#define BRAMBLE_TEXT_ENCODING_H_
 
 #include <string>
 #include <string_view>
@@ -39,4 +40,4 @@ std::string AnsiToUtf8(std::string_view text);
 
 }  // namespace bramble
 
-#endif  // BRAMBLE_LOADING_ENCODING_H_
+#endif  // BRAMBLE_TEXT_ENCODING_H_

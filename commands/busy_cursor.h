@@ -1,7 +1,7 @@
 // The wait cursor over the program's windows while a command keeps the
 // window thread busy with a big text.
-#ifndef BRAMBLE_SHELL_BUSY_CURSOR_H_
-#define BRAMBLE_SHELL_BUSY_CURSOR_H_
+#ifndef BRAMBLE_COMMANDS_BUSY_CURSOR_H_
+#define BRAMBLE_COMMANDS_BUSY_CURSOR_H_
 
 #include <cstddef>
 
@@ -25,4 +25,4 @@ class BusyCursor {
 
 }  // namespace bramble
 
-#endif  // BRAMBLE_SHELL_BUSY_CURSOR_H_
+#endif  // BRAMBLE_COMMANDS_BUSY_CURSOR_H_

@@ -1,4 +1,4 @@
-#include "shell/busy_cursor.h"
+#include "commands/busy_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The program's texts at the border of Qt, whose strings hold UTF-16.
 // Bytes that are not valid text travel as lone surrogates and come back
 // unchanged.
-#ifndef BRAMBLE_SHELL_UI_TEXT_H_
-#define BRAMBLE_SHELL_UI_TEXT_H_
+#ifndef BRAMBLE_COMMANDS_UI_TEXT_H_
+#define BRAMBLE_COMMANDS_UI_TEXT_H_
 
 #include <QString>
 #include <string>
@@ -33,4 +33,4 @@ inline QString Caption(std::string_view utf8) {
 
 }  // namespace bramble
 
-#endif  // BRAMBLE_SHELL_UI_TEXT_H_
+#endif  // BRAMBLE_COMMANDS_UI_TEXT_H_

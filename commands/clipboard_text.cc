@@ -1,9 +1,9 @@
-#include "shell/clipboard_text.h"
+#include "commands/clipboard_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "shell/ui_text.h"
+#include "commands/ui_text.h"
 
 namespace bramble {
 

@@ -1,15 +1,15 @@
-#include "shell/output_log.h"
+#include "commands/output_log.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <string>
 
-#include "shell/main_window.h"
-#include "shell/ui_text.h"
+#include "commands/ui_text.h"
+#include "commands/workbench.h"
 
 namespace bramble {
 
-void AppendOutput(MainWindow& window, std::string_view text) {
+void AppendOutput(Workbench& window, std::string_view text) {
   std::string line = "==> ";
   line += text;
   line += "\r\n";

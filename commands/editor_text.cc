@@ -1,4 +1,4 @@
-#include "shell/editor_text.h"
+#include "commands/editor_text.h"
 
 #include <ScintillaEditBase.h>
 

@@ -1,6 +1,6 @@
 // Plain text on the system clipboard.
-#ifndef BRAMBLE_SHELL_CLIPBOARD_TEXT_H_
-#define BRAMBLE_SHELL_CLIPBOARD_TEXT_H_
+#ifndef BRAMBLE_COMMANDS_CLIPBOARD_TEXT_H_
+#define BRAMBLE_COMMANDS_CLIPBOARD_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -13,4 +13,4 @@ std::string GetClipboardText();
 
 }  // namespace bramble
 
-#endif  // BRAMBLE_SHELL_CLIPBOARD_TEXT_H_
+#endif  // BRAMBLE_COMMANDS_CLIPBOARD_TEXT_H_

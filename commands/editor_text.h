@@ -1,6 +1,6 @@
 // The code editor's whole text, as the program's bytes.
-#ifndef BRAMBLE_SHELL_EDITOR_TEXT_H_
-#define BRAMBLE_SHELL_EDITOR_TEXT_H_
+#ifndef BRAMBLE_COMMANDS_EDITOR_TEXT_H_
+#define BRAMBLE_COMMANDS_EDITOR_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ void SetEditorText(ScintillaEditBase& editor, std::string_view text);
 
 }  // namespace bramble
 
-#endif  // BRAMBLE_SHELL_EDITOR_TEXT_H_
+#endif  // BRAMBLE_COMMANDS_EDITOR_TEXT_H_

@@ -1,0 +1,62 @@
+// What a command works on: the controls of one window, the output log, the
+// global script host and the window's own command state. The window
+// provides it; commands know nothing else of the window.
+#ifndef BRAMBLE_COMMANDS_WORKBENCH_H_
+#define BRAMBLE_COMMANDS_WORKBENCH_H_
+
+#include <cstdint>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class ScintillaEditBase;
+
+namespace bramble {
+
+class ScriptHost;
+class Workbench;
+
+// A window's side of its loads, touched on the window thread only; the
+// workers keep it alive through shared pointers.
+struct LoadState {
+  Workbench* bench = nullptr;  // null once the window is gone
+  uint64_t latest = 0;         // the number of the most recent load
+};
+
+// What the commands keep from one click to the next, per window.
+struct CommandState {
+  CommandState() = default;
+  CommandState(const CommandState&) = delete;
+  CommandState& operator=(const CommandState&) = delete;
+  // The window is going: its loads' results are dropped and the loads
+  // cancelled (defined with the load commands).
+  ~CommandState();
+
+  // Where the next search begins: a 0-based byte position in the editor's
+  // (UTF-8) text, 0 at start.
+  int32_t find_position = 0;
+  // The window's loads, from its first load on.
+  std::shared_ptr<LoadState> loads;
+};
+
+class Workbench {
+ public:
+  virtual ScintillaEditBase& editor() const = 0;
+  virtual QLineEdit& address_box() const = 0;
+  virtual QCheckBox& utf8_box() const = 0;
+  virtual QLineEdit& find_box() const = 0;
+  virtual QLineEdit& expression_box() const = 0;
+  // The output log (see output_log.h).
+  virtual QPlainTextEdit& output_box() const = 0;
+  // The global script host, which the run commands and pack use.
+  virtual ScriptHost& host() const = 0;
+  virtual CommandState& command_state() = 0;
+
+ protected:
+  ~Workbench() = default;
+};
+
+}  // namespace bramble
+
+#endif  // BRAMBLE_COMMANDS_WORKBENCH_H_
