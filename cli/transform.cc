@@ -8,7 +8,6 @@
 #include "scripts/run_packer.h"
 #include "scripts/run_unpacker.h"
 #include "text/conversions.h"
-#include "text/gb18030.h"
 
 namespace bramble {
 namespace {
@@ -38,8 +37,7 @@ std::string RunOnBytes(Transform transform, std::string_view text,
     case Transform::kUnpack: {
       Unpacked result = RunUnpacker(text);
       error = result.error;
-      note = result.summary.empty() ? TextFromUtf8("没有找到可解密的代码")
-                                    : TextFromUtf8("解密：") + result.summary;
+      note = UnpackReport(result);
       return std::move(result.text);
     }
   }

@@ -55,12 +55,8 @@ void UnpackCode(Workbench& window) {
                  TextFromUtf8("解密出现错误，") + result.error.Description);
     return;
   }
-  if (result.summary.empty()) {
-    AppendOutput(window, TextFromUtf8("没有找到可解密的代码"));
-    return;
-  }
-  SetEditorText(window.editor(), result.text);
-  AppendOutput(window, TextFromUtf8("解密：") + result.summary);
+  if (!result.summary.empty()) SetEditorText(window.editor(), result.text);
+  AppendOutput(window, UnpackReport(result));
 }
 
 void PackCode(Workbench& window) {

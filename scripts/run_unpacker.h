@@ -22,6 +22,10 @@ struct Unpacked {
 
 Unpacked RunUnpacker(std::string_view text);
 
+// The line that tells the user what a successful run did: "解密：" and the
+// summary, or "没有找到可解密的代码" when nothing was found.
+std::string UnpackReport(const Unpacked& unpacked);
+
 }  // namespace bramble
 
 #endif  // BRAMBLE_SCRIPTS_RUN_UNPACKER_H_

@@ -91,6 +91,21 @@ var Unpacker = (function () {
         return -1;
     }
 
+    // Where the string, template, comment or regular expression that starts
+    // at `i` ends (the index just past it); `i` itself when none starts
+    // there; -1 when it does not end.
+    function skipNonCode(src, i) {
+        var ch = src[i];
+        if (ch === '"' || ch === '\'' || ch === '`') return skipString(src, i);
+        if (ch !== '/') return i;
+        if (src[i + 1] === '/') return src.indexOf('\n', i);
+        if (src[i + 1] === '*') {
+            var close = src.indexOf('*/', i + 2);
+            return close < 0 ? -1 : close + 2;
+        }
+        return regexAllowedBefore(src, i) ? skipRegex(src, i) : i;
+    }
+
     // The index of the bracket that closes the one at `open`, skipping
     // strings, templates, comments and regular expressions; -1 when it is
     // not closed.
@@ -98,24 +113,14 @@ var Unpacker = (function () {
         var closers = [];
         var pairs = {'(': ')', '[': ']', '{': '}'};
         for (var i = open; i < src.length; i += 1) {
+            var skipped = skipNonCode(src, i);
+            if (skipped < 0) return -1;
+            if (skipped > i) {
+                i = skipped - 1;
+                continue;
+            }
             var ch = src[i];
-            if (ch === '"' || ch === '\'' || ch === '`') {
-                var end = skipString(src, i);
-                if (end < 0) return -1;
-                i = end - 1;
-            } else if (ch === '/' && src[i + 1] === '/') {
-                var nl = src.indexOf('\n', i);
-                if (nl < 0) return -1;
-                i = nl;
-            } else if (ch === '/' && src[i + 1] === '*') {
-                var close = src.indexOf('*/', i + 2);
-                if (close < 0) return -1;
-                i = close + 1;
-            } else if (ch === '/' && regexAllowedBefore(src, i)) {
-                var after = skipRegex(src, i);
-                if (after < 0) return -1;
-                i = after - 1;
-            } else if (pairs[ch]) {
+            if (pairs[ch]) {
                 closers.push(pairs[ch]);
             } else if (ch === ')' || ch === ']' || ch === '}') {
                 if (closers.pop() !== ch) return -1;
@@ -206,7 +211,6 @@ var Unpacker = (function () {
 
     // The code functions of the published packers, written without blanks,
     // with what each makes of a number in radix a.
-    var ALPHABET62 = '0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
     function base62(c, a) {
         return (c < a ? '' : base62(Math.floor(c / a), a)) +
             ((c = c % a) > 35 ? String.fromCharCode(c + 29) : c.toString(36));
@@ -226,9 +230,10 @@ var Unpacker = (function () {
         'function(c){return(c<a?"":e(c/a))+String.fromCharCode(c%a+161)}': base95
     };
 
-    // The rest of the decoder after `e=...;`, without blanks, with D for the
-    // name of the last parameter. FAST marks the published shape that first
-    // builds a table and then replaces every word in one pass.
+    // The rest of the decoder after `e=...;`, as squeeze() leaves it, with D
+    // for the name of the last parameter, and how it replaces: 'word' and
+    // 'high' build a table first and replace every code in one pass, 'slow'
+    // and 'slow-high' replace one code after the other.
     var WORD = '\'\\\\w+\'';
     var HIGH = '\'[\\\\xa1-\\\\xff]+\'';
     var LOOP = 'while(c--)if(k[c])p=p.replace(new RegExp(\'\\\\b\'+e(c)+\'\\\\b\',\'g\'),k[c]);returnp';
@@ -270,14 +275,14 @@ var Unpacker = (function () {
     function knownDecoder(body, param) {
         var flat = squeeze(body);
         if (flat === null) return null;
-        flat = flat.split(param + '[').join('D[').split('return' + param + '[').join('returnD[');
-        if (flat === OLD_BODY.replace(/;}/g, '}')) {
+        flat = flat.split(param + '[').join('D[');
+        if (flat === OLD_BODY) {
             return {encode: function (c, a) { return c.toString(a); }, mode: 'slow'};
         }
         var m = /^e=(String|function\(c\)\{return[^}]*\}|function\(c\)\{return\(c<a\?[^}]*\})[;,]/.exec(flat);
         if (!m || !ENCODERS[m[1]]) return null;
         var rest = flat.slice(m[0].length);
-        var mode = BODIES[rest] || BODIES[rest.replace(/;}/g, '}')];
+        var mode = BODIES[rest];
         if (!mode) return null;
         return {encode: ENCODERS[m[1]], mode: mode};
     }
@@ -294,7 +299,6 @@ var Unpacker = (function () {
         if (count === null || !r.take(',')) return null;
         var words = r.string();
         if (words === null) return null;
-        var save = r.pos;
         if (!(r.take('.') && r.take('split') && r.take('(') && r.string() === '|' && r.take(')'))) {
             return null;
         }
@@ -302,7 +306,6 @@ var Unpacker = (function () {
             if (r.number() === null || !r.take(',') || !r.take('{') || !r.take('}')) return null;
         }
         if (!r.atEnd(close)) return null;
-        void save;
         return {payload: payload, radix: radix, count: count, words: words.split('|')};
     }
 
@@ -496,18 +499,8 @@ var Unpacker = (function () {
                 next += 1;
             }
             if (!found) break;
-            var ch = src[at];
-            var skipTo = at + 1;
-            if (ch === '"' || ch === '\'' || ch === '`') {
-                skipTo = skipString(src, at);
-            } else if (src[at + 1] === '/') {
-                skipTo = src.indexOf('\n', at);
-            } else if (src[at + 1] === '*') {
-                skipTo = src.indexOf('*/', at + 2);
-                if (skipTo >= 0) skipTo += 2;
-            } else if (regexAllowedBefore(src, at)) {
-                skipTo = skipRegex(src, at);
-            }
+            var skipTo = skipNonCode(src, at);
+            if (skipTo === at) skipTo = at + 1;  // a division
             // Whatever does not end runs to the end of the text.
             if (skipTo < 0) skipTo = src.length;
             while (next < positions.length && positions[next] < skipTo) next += 1;
@@ -661,7 +654,7 @@ var Unpacker = (function () {
         for (var i = 0; i < OBFUSCATOR_MARKS.length; i += 1) {
             if (OBFUSCATOR_MARKS[i].test(src)) hits += 1;
         }
-        return hits > 0 && /\b_0x[0-9a-f]{4,}\b/.test(src) || hits >= 2;
+        return (hits > 0 && /\b_0x[0-9a-f]{4,}\b/.test(src)) || hits >= 2;
     }
 
     // ---- Putting it together --------------------------------------------
