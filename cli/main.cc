@@ -1,5 +1,6 @@
 // bramble: the workbench's transforms from a terminal (`bramble --help`).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,20 @@ int Run(const CommandLine& line) {
   return kExitSuccess;
 }
 
+// Ends the process once its output is out. After a big transform the
+// engine's heap holds hundreds of MB of cells that a teardown would sweep
+// one by one, a tenth of a second for nothing: the process's memory goes
+// with it. A sanitized build tears down as usual, so that its leak check
+// sees everything.
+[[noreturn]] void Leave(int status) {
+#ifdef BRAMBLE_SANITIZED
+  std::exit(status);
+#else
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
+}
+
 }  // namespace
 }  // namespace bramble
 
@@ -96,7 +111,7 @@ int main(int argc, char** argv) {
       Complain(line.error + "\nTry 'bramble --help'.");
       return kExitUsageError;
     case CommandLine::Action::kRun:
-      return Run(line);
+      Leave(Run(line));
   }
   return kExitUsageError;
 }

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-qpa-plugins libqt6test6 qt6-5compat-dev dpkg-dev
-  libmozjs-102-dev libcurl4-openssl-dev libicu-dev
+  libmozjs-102-dev libcurl4-openssl-dev libicu-dev libjemalloc-dev
   libxcb1-dev libx11-dev
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
