@@ -67,6 +67,24 @@ void TuneForRun(JSContext* cx, const RunLimits& limits,
       limits.library_work ? kLibraryNurseryBytes : default_nursery_bytes);
 }
 
+// The JIT's Spectre mitigations keep a script from reading, through
+// speculation, what the process holds for other sites, as a browser must.
+// A script here reaches no network, file or process: whatever it could read
+// that way has no way out but the window the user reads. They cost a big
+// format about 7% of its time (Node.js, which users compare us with, runs
+// without them). The options belong to the whole process and compilations
+// on helper threads read them, so they are set once, before anything is
+// compiled.
+void TurnOffSpectreMitigations(JSContext* cx) {
+  for (JSJitCompilerOption option : {JSJITCOMPILER_SPECTRE_INDEX_MASKING,
+                                     JSJITCOMPILER_SPECTRE_OBJECT_MITIGATIONS,
+                                     JSJITCOMPILER_SPECTRE_STRING_MITIGATIONS,
+                                     JSJITCOMPILER_SPECTRE_VALUE_MASKING,
+                                     JSJITCOMPILER_SPECTRE_JIT_TO_CXX_CALLS}) {
+    JS_SetGlobalJitCompilerOption(cx, option, 0);
+  }
+}
+
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS,
                               &JS::DefaultGlobalClassOps};
 const JSClass kConfinedGlobalClass = {"confined", JSCLASS_GLOBAL_FLAGS,
@@ -147,6 +165,7 @@ bool Engine::SetUp() {
   JS_SetNativeStackQuota(cx_, kNativeStackQuota);
   JS_SetGCParameter(cx_, JSGC_MAX_BYTES, kGcHeapLimit);
   default_nursery_bytes_ = JS_GetGCParameter(cx_, JSGC_MAX_NURSERY_BYTES);
+  TurnOffSpectreMitigations(cx_);
   // Promise jobs wait in the engine's own queue until a host runs them.
   if (!js::UseInternalJobQueues(cx_)) return false;
   if (!JS::InitSelfHostedCode(cx_)) return false;
