@@ -10,8 +10,10 @@ before, built where QScintilla is installed) on the same texts.
 
 format is measured against js-beautify's own command line on Node.js (the
 version package-lock.json pins, with the options bramble uses) in the same
-run, on a minified bundle repeated to each size, with peak resident memory
-and the growth of the time per doubling of the input; minify, pack and
+run, the two taken in turn, on a minified bundle repeated to each size,
+with peak resident memory and the growth of the time per doubling of the
+input; the window's 格式化 on the same input is timed by
+bramble_editor_bench --format, from the click until the window answers; minify, pack and
 unpack are measured on inputs that double in size, and the ratio of each
 time to the previous size's shows whether the time grows linearly (about 2
 for twice the input).
@@ -45,6 +47,7 @@ import math
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -296,6 +299,46 @@ def print_table(title, header, rows):
                                zip(row, widths)))
 
 
+def interleaved(runs, commands):
+    """Runs the commands in turn, `runs` rounds, so that a slow spell of the
+    machine falls on all of them alike; gives for each its times and its
+    peak resident MB."""
+    times = [[] for _ in commands]
+    peaks = [0.0 for _ in commands]
+    for _ in range(runs):
+        for i, command in enumerate(commands):
+            seconds, peak = run(command)
+            times[i].append(seconds)
+            peaks[i] = max(peaks[i], peak)
+    return times, peaks
+
+
+def time_window_format(build, path, runs):
+    """The workbench's 格式化 on `path`, from the click until the window
+    answers again, best of `runs` in seconds; None without the editor bench
+    or a display."""
+    program = build / "bramble_editor_bench"
+    if not os.access(program, os.X_OK):
+        return None
+    display, xvfb = start_display()
+    if display is None:
+        return None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        best = math.inf
+        for _ in range(runs):
+            out = subprocess.run([program, "--format", path],
+                                 capture_output=True, text=True, env=env,
+                                 check=True).stdout
+            best = min(best, float(re.search(r"answer_ms=([\d.]+)",
+                                             out).group(1)) / 1000)
+        return best
+    finally:
+        if xvfb is not None:
+            xvfb.terminate()
+            xvfb.wait()
+
+
 def bench_format(bramble, inputs, runs, work):
     rows, problems, previous = [], [], None
     for path in inputs:
@@ -304,19 +347,25 @@ def bench_format(bramble, inputs, runs, work):
         peer = write_output(peer_cmd, work / "format-peer.js")
         try:
             ours = write_output(ours_cmd, work / "format-ours.js")
-            t_ours, mem_ours = best_of(runs, ours_cmd)
+            (t_ours_all, t_peer_all), (mem_ours, mem_peer) = interleaved(
+                runs, [ours_cmd, peer_cmd])
         except RuntimeError as failure:
             problems.append(f"format of {path.name}: {failure}")
             t_peer, mem_peer = best_of(runs, peer_cmd)
             rows.append([path.name, f"{size_mb(path):.2f}", "failed",
-                         f"{t_peer:.3f}", "-", "-", f"{mem_peer:.0f}", "-",
-                         "-", "-", "-"])
+                         f"{t_peer:.3f}", "-", "-", "-", "-",
+                         f"{mem_peer:.0f}", "-", "-", "-", "-"])
             continue
         identical = same_bytes(ours, peer)
         if not identical:
             problems.append(f"format of {path.name}: bramble's output differs "
                             "from the js-beautify command line's")
-        t_peer, mem_peer = best_of(runs, peer_cmd)
+        t_ours, t_peer = min(t_ours_all), min(t_peer_all)
+        median_ratio = statistics.median(t_ours_all) / statistics.median(
+            t_peer_all)
+        window = time_window_format(Path(bramble).parent, path, runs)
+        window = ([f"{window:.3f}", f"{window / t_peer:.2f}"] if window
+                  else ["-", "-"])
         size = size_mb(path)
         if previous:
             doublings = math.log2(size / previous[0])
@@ -327,15 +376,20 @@ def bench_format(bramble, inputs, runs, work):
         previous = (size, t_ours, t_peer)
         rows.append([path.name, f"{size:.2f}", f"{t_ours:.3f}",
                      f"{t_peer:.3f}", f"{t_ours / t_peer:.2f}",
-                     f"{mem_ours:.0f}", f"{mem_peer:.0f}",
+                     f"{median_ratio:.2f}"] + window +
+                    [f"{mem_ours:.0f}", f"{mem_peer:.0f}",
                      f"{mem_ours / mem_peer:.2f}"] + growth +
                     ["yes" if identical else "NO"])
     print_table("format: bramble against js-beautify's command line on "
-                "Node.js (seconds, best of %d; peak MB resident; time "
-                "factor per doubling of the input, 2.00 when linear)" % runs,
+                "Node.js (seconds, best of %d runs taken in turn, and the "
+                "ratio of the medians; the window: 格式化 from the click "
+                "until the window answers, best of %d, over node's best; peak "
+                "MB resident; time factor per doubling of the input, 2.00 "
+                "when linear)" % (runs, runs),
                 ["input", "MB", "bramble", "node", "bramble/node",
-                 "bramble RSS", "node RSS", "RSS ratio",
-                 "bramble x/doubling", "node x/doubling", "same output"],
+                 "median ratio", "window", "window/node", "bramble RSS",
+                 "node RSS", "RSS ratio", "bramble x/doubling",
+                 "node x/doubling", "same output"],
                 rows)
     return problems
 

@@ -5,18 +5,26 @@
 // used to be, the peer of the same run.
 //
 //   bramble_editor_bench FILE
+//   bramble_editor_bench --format FILE
 //
 // Prints one line: "set_text_ms=… paint_ms=… answer_ms=… key_ms=…", times
 // from the moment the editor is given the text until it has taken it, until
 // it has been painted, and until a click posted after that paint is handled
 // (the window answers again); and key, the time from a key press after that
 // until the editor has been painted again and the next click handled.
+//
+// With --format (the workbench's editor only), the text is set and shown
+// first; then the format button is clicked and the line is
+// "format_ms=… answer_ms=…": the time until the click has returned (the
+// command runs in it) and until the window has painted the result and
+// handled the next click.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +37,7 @@
 #include <ScintillaEditBase.h>
 
 #include "commands/editor_text.h"
+#include "shell/form.h"
 #include "shell/main_window.h"
 #endif
 
@@ -128,17 +137,42 @@ void Measure(const Subject& subject, const std::string& text) {
               set_ns / 1e6, paint_ms, answer_ms, key_ms);
 }
 
+#ifndef BRAMBLE_BENCH_QSCINTILLA
+void MeasureFormat(bramble::MainWindow& window, const std::string& text) {
+  window.show();
+  bramble::SetEditorText(window.editor(), text);
+  WaitForPaint(window.editor().viewport());
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QCoreApplication::processEvents();
+  auto* button = window.findChild<QPushButton*>(
+      QString::fromUtf8(bramble::control::kFormatButton));
+  QElapsedTimer clock;
+  clock.start();
+  button->click();
+  const double format_ms = clock.nsecsElapsed() / 1e6;
+  WaitForPaint(window.editor().viewport());
+  const double answer_ms = TimeUntilClick(&window.output_box(), clock, 0);
+  std::printf("format_ms=%.1f answer_ms=%.1f\n", format_ms, answer_ms);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+  const bool format = argc == 3 && std::strcmp(argv[1], "--format") == 0;
+#ifdef BRAMBLE_BENCH_QSCINTILLA
+  if (format) argc = 0;  // the peer has no format command
+#endif
+  if (argc != 2 + format) {
+    std::fprintf(stderr, "usage: %s [--format] FILE\n", argv[0]);
     return 2;
   }
-  QFile file(QString::fromLocal8Bit(argv[1]));
+  const char* path = argv[1 + format];
+  QFile file(QString::fromLocal8Bit(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path);
     return 3;
   }
   const QByteArray bytes = file.readAll();
@@ -167,6 +201,10 @@ int main(int argc, char** argv) {
           text);
 #else
   bramble::MainWindow window;
+  if (format) {
+    MeasureFormat(window, text);
+    return 0;
+  }
   Measure({&window, &window.editor(), window.editor().viewport(),
            &window.output_box(),
            [&](const std::string& t) {
