@@ -13,7 +13,7 @@ constexpr std::string_view kHelp =
 
 Runs one of the workbench's transforms on JavaScript source, with the same
 script code as its window. Reads FILE whole, or standard input when FILE is
-absent or "-", and writes the result to standard output.
+absent or "-", up to 1 GiB, and writes the result to standard output.
 
 Commands:
   format  lay the code out with js-beautify: 4-space indentation, braces on

@@ -8,8 +8,9 @@
 
 namespace bramble {
 
-// Reads the file at `path` whole, or standard input when `path` is empty.
-// On failure gives false, with the reason in `error`.
+// Reads the file at `path` whole, or standard input when `path` is empty,
+// up to the workbench's load bound (1 GiB). On failure gives false, with
+// the reason in `error`.
 bool ReadWhole(const std::string& path, std::string& content,
                std::string& error);
 

@@ -189,6 +189,8 @@ TEST(BrambleCliTest, InputThatCannotBeReadIsReported) {
       {{"pack"},
        std::string("a\0b", 3),
        "standard input: holds a zero byte at offset 1"},
+      // An endless input stops at the workbench's bound of 1 GiB.
+      {{"format", "/dev/zero"}, "", "/dev/zero: too large (more than 1 GiB)"},
   };
   for (const InputCase& c : cases) {
     const ProgramOutcome got = Bramble(c.args, c.input);
