@@ -99,8 +99,8 @@ ScriptError ErrorFromEngine(JSContext* cx, const Engine::RunScope& run,
   const JSErrorReport* report = builder.report();
 
   ScriptError error;
-  error.Number = FormatNumber(report->errorNumber != 0 ? report->errorNumber
-                                                       : kErrorUnknown);
+  error.Number = FormatNumber(
+      report->errorNumber != 0 ? report->errorNumber : unsigned{kErrorUnknown});
   error.Source = report->errorNumber == JSMSG_UNCAUGHT_EXCEPTION
                      ? "uncaught exception"
                      : ExceptionKindName(report->exnType);

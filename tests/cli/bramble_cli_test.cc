@@ -256,7 +256,9 @@ TEST(BrambleCliTest, HelpAndVersionAnswerOnStandardOutput) {
     const ProgramOutcome got = Bramble(c.args);
     EXPECT_EQ(got.status, 0) << c.args.back();
     EXPECT_EQ(got.err, "") << c.args.back();
-    if (!c.whole.empty()) EXPECT_EQ(got.out, c.whole);
+    if (!c.whole.empty()) {
+      EXPECT_EQ(got.out, c.whole);
+    }
     for (const std::string& piece : c.pieces) {
       EXPECT_NE(got.out.find(piece), std::string::npos) << piece;
     }
