@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <string>
 
 #include "commands/output_log.h"
 #include "commands/ui_text.h"
@@ -159,11 +160,42 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   LayOutControls(*this);
 }
 
+namespace {
+
+constexpr int kLineNumberMarginWidth = 40;
+// The digits the margin's 40 pixels show in the editor's font.
+constexpr size_t kDigitsIn40Pixels = 5;
+
+// A text of more lines than five digits number (a formatted bundle has
+// hundreds of thousands) widens the line-number margin to fit its last
+// number, so that no number loses its first digit; a shorter text gives the
+// 40 pixels back.
+void FitLineNumberMargin(ScintillaEditBase& editor) {
+  const size_t digits = std::to_string(editor.send(SCI_GETLINECOUNT)).size();
+  sptr_t width = kLineNumberMarginWidth;
+  if (digits > kDigitsIn40Pixels) {
+    const std::string widest(digits, '9');
+    // Scintilla keeps 3 pixels between a number and the text; 2 more keep
+    // the first digit off the margin's edge.
+    constexpr int kPadding = 5;
+    width = editor.send(SCI_TEXTWIDTH, STYLE_LINENUMBER,
+                        reinterpret_cast<sptr_t>(widest.c_str())) +
+            kPadding;
+  }
+  if (editor.send(SCI_GETMARGINWIDTHN, 0) != width) {
+    editor.send(SCI_SETMARGINWIDTHN, 0, width);
+  }
+}
+
+}  // namespace
+
 void SetUpMainWindow(MainWindow& window) {
   ScintillaEditBase& editor = window.editor();
   editor.send(SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
-  editor.send(SCI_SETMARGINWIDTHN, 0, 40);
+  editor.send(SCI_SETMARGINWIDTHN, 0, kLineNumberMarginWidth);
   editor.send(SCI_STYLESETFORE, 41, 0L);
+  QObject::connect(&editor, &ScintillaEditBase::linesAdded, &editor,
+                   [&editor] { FitLineNumberMargin(editor); });
   window.address_box().setFocus();
 }
 

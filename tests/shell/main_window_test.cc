@@ -189,6 +189,34 @@ TEST_F(WindowTest, EditorTextKeepsAnyBytesAndIsOneUndoStep) {
   EXPECT_EQ(GetEditorText(editor()), "first");
 }
 
+// The 40-pixel line-number margin holds five digits; a longer text (a
+// formatted bundle) widens it to fit its last number, and a shorter one
+// gives the 40 pixels back. Typing the line that makes 100,000 widens it too.
+TEST_F(WindowTest, LineNumberMarginFitsTheLastLineNumber) {
+  const auto margin = [&] { return editor().send(SCI_GETMARGINWIDTHN, 0); };
+  const auto width_of = [&](const char* digits) {
+    return editor().send(SCI_TEXTWIDTH, STYLE_LINENUMBER,
+                         reinterpret_cast<sptr_t>(digits));
+  };
+  const auto lines = [](int count) {
+    std::string text;
+    for (int i = 1; i < count; ++i) text += "x\n";
+    return text + "x";
+  };
+  SetEditorText(editor(), lines(99999));
+  EXPECT_EQ(margin(), 40);
+  SetEditorText(editor(), lines(232336));
+  EXPECT_GT(margin(), width_of("999999"));
+  SetEditorText(editor(), lines(99999));
+  EXPECT_EQ(margin(), 40);
+  editor().send(SCI_DOCUMENTEND);
+  QTest::keyClick(&editor(), Qt::Key_Return);
+  EXPECT_EQ(editor().send(SCI_GETLINECOUNT), 100000);
+  EXPECT_GT(margin(), width_of("999999"));
+  SetEditorText(editor(), "");
+  EXPECT_EQ(margin(), 40);
+}
+
 TEST_F(WindowTest, TypedChineseReachesTheEditorAsCodePageBytes) {
   editor().setFocus();
   QTest::keyClick(&editor(), Qt::Key_A);
