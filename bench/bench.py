@@ -313,33 +313,22 @@ def interleaved(runs, commands):
     return times, peaks
 
 
-def time_window_format(build, path, runs):
-    """The workbench's 格式化 on `path`, from the click until the window
-    answers again, best of `runs` in seconds; None without the editor bench
-    or a display."""
-    program = build / "bramble_editor_bench"
-    if not os.access(program, os.X_OK):
-        return None
-    display, xvfb = start_display()
-    if display is None:
-        return None
+def bench_format(bramble, inputs, runs, work):
+    """format next to Node.js, with the window's 格式化 (through
+    bramble_editor_bench --format, under one display for all inputs) where
+    the editor bench and a display are there."""
+    window_bench = Path(bramble).parent / "bramble_editor_bench"
+    display, xvfb = (start_display() if os.access(window_bench, os.X_OK)
+                     else (None, None))
     try:
-        env = dict(os.environ, DISPLAY=display)
-        best = math.inf
-        for _ in range(runs):
-            out = subprocess.run([program, "--format", path],
-                                 capture_output=True, text=True, env=env,
-                                 check=True).stdout
-            best = min(best, float(re.search(r"answer_ms=([\d.]+)",
-                                             out).group(1)) / 1000)
-        return best
+        return format_rows(bramble, inputs, runs, work, window_bench, display)
     finally:
         if xvfb is not None:
             xvfb.terminate()
             xvfb.wait()
 
 
-def bench_format(bramble, inputs, runs, work):
+def format_rows(bramble, inputs, runs, work, window_bench, display):
     rows, problems, previous = [], [], None
     for path in inputs:
         ours_cmd = [bramble, "format", path]
@@ -353,7 +342,7 @@ def bench_format(bramble, inputs, runs, work):
             problems.append(f"format of {path.name}: {failure}")
             t_peer, mem_peer = best_of(runs, peer_cmd)
             rows.append([path.name, f"{size_mb(path):.2f}", "failed",
-                         f"{t_peer:.3f}", "-", "-", "-", "-",
+                         f"{t_peer:.3f}", "-", "-", "-", "-", "-",
                          f"{mem_peer:.0f}", "-", "-", "-", "-"])
             continue
         identical = same_bytes(ours, peer)
@@ -363,9 +352,11 @@ def bench_format(bramble, inputs, runs, work):
         t_ours, t_peer = min(t_ours_all), min(t_peer_all)
         median_ratio = statistics.median(t_ours_all) / statistics.median(
             t_peer_all)
-        window = time_window_format(Path(bramble).parent, path, runs)
-        window = ([f"{window:.3f}", f"{window / t_peer:.2f}"] if window
-                  else ["-", "-"])
+        window = ["-", "-"]
+        if display is not None:
+            answer = time_editor([window_bench, "--format", path], runs,
+                                 display)["answer"] / 1000
+            window = [f"{answer:.3f}", f"{answer / t_peer:.2f}"]
         size = size_mb(path)
         if previous:
             doublings = math.log2(size / previous[0])
@@ -446,12 +437,13 @@ def start_display():
     return f":{number}", xvfb
 
 
-def time_editor(program, path, runs, display):
-    """Best of `runs` of each figure the editor bench prints, in ms."""
+def time_editor(command, runs, display):
+    """Best of `runs` of each figure an editor bench command prints, in
+    ms."""
     env = dict(os.environ, DISPLAY=display)
     best = {}
     for _ in range(runs):
-        out = subprocess.run([program, path], capture_output=True, text=True,
+        out = subprocess.run(command, capture_output=True, text=True,
                              env=env, check=True).stdout
         for key, value in re.findall(r"(\w+)_ms=([\d.]+)", out):
             best[key] = min(best.get(key, math.inf), float(value))
@@ -473,9 +465,9 @@ def bench_editor(build, bundle, sizes, runs, peer_max, work):
     try:
         for size in sizes:
             text = repeated(bundle, size * MB, work / f"lines-{size:g}MB.js")
-            mine = time_editor(ours, text, runs, display)
+            mine = time_editor([ours, text], runs, display)
             if has_peer and size_mb(text) <= peer_max:
-                theirs = time_editor(peer, text, 1, display)
+                theirs = time_editor([peer, text], 1, display)
                 ratio = f"{mine['answer'] / theirs['answer']:.3f}"
                 theirs = [f"{theirs['paint']:.0f}", f"{theirs['answer']:.0f}"]
             else:

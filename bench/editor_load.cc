@@ -111,11 +111,17 @@ struct Subject {
   std::function<void(const std::string&)> set_text;
 };
 
-void Measure(const Subject& subject, const std::string& text) {
-  subject.window->show();
+// Handles events for 300 ms, so that what showing the window started is
+// over before a measurement.
+void Settle() {
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 300) QCoreApplication::processEvents();
+}
+
+void Measure(const Subject& subject, const std::string& text) {
+  subject.window->show();
+  Settle();
   QElapsedTimer clock;
   clock.start();
   subject.set_text(text);
@@ -142,9 +148,7 @@ void MeasureFormat(bramble::MainWindow& window, const std::string& text) {
   window.show();
   bramble::SetEditorText(window.editor(), text);
   WaitForPaint(window.editor().viewport());
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 300) QCoreApplication::processEvents();
+  Settle();
   auto* button = window.findChild<QPushButton*>(
       QString::fromUtf8(bramble::control::kFormatButton));
   QElapsedTimer clock;

@@ -15,10 +15,7 @@ namespace {
 std::string ReadBounded(int fd, std::string& content) {
   const std::string why =
       ReadDescriptor(fd, content, static_cast<size_t>(kMaxLoadBytes));
-  if (why != kPastLimit) return why;
-  content.clear();
-  content.shrink_to_fit();
-  return kTooLargeReason;
+  return why == kPastLimit ? kTooLargeReason : why;
 }
 
 }  // namespace
