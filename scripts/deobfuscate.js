@@ -1,7 +1,16 @@
-// Undoes javascript-obfuscator's work with the built-in webcrack: string
-// arrays with their decoders (run in a fresh global of their own, under a
-// short limit), split strings, dead code, control-flow flattening.
-// The result is regenerated code with the same behaviour.
+// The obfuscators' string arrays and what comes with them, undone by the
+// passes bundled with webcrack (undo_obfuscation.js); their string decoders
+// run in a fresh global of their own under a short limit.
+
+// Runs code in the sandbox; its value comes back as a plain value.
+function sandboxValue(code) {
+  var json = brambleSandbox(code);
+  return json === undefined ? undefined : JSON.parse(json);
+}
+
+// javascript-obfuscator's output through webcrack alone, as webcrack on
+// Node.js gives it: split strings, dead code, control-flow flattening, the
+// string array. The result is regenerated code with the same behaviour.
 async function deobfuscate(code) {
   brambleLoadWebcrack();
   var result = await WC.webcrack(code, {
@@ -10,10 +19,15 @@ async function deobfuscate(code) {
     unpack: false,   // bundles stay whole: their modules are not split out
     jsx: false,      // no JSX is made from React calls
     mangle: false,   // names stay as they are
-    sandbox: async function (setup) {
-      var json = brambleSandbox(setup);
-      return json === undefined ? undefined : JSON.parse(json);
-    },
+    sandbox: async function (setup) { return sandboxValue(setup); },
   });
   return result.code;
+}
+
+// Any string-array obfuscation: {code, kind, decoded, remaining, failures}
+// (see undoObfuscation). `classic` says the text shows
+// javascript-obfuscator's own marks.
+async function undoObfuscatedText(code, classic) {
+  brambleLoadWebcrack();
+  return WC.undoObfuscation(code, {sandbox: sandboxValue, classic: classic});
 }

@@ -657,11 +657,34 @@ var Unpacker = (function () {
         return (hits > 0 && /\b_0x[0-9a-f]{4,}\b/.test(src)) || hits >= 2;
     }
 
+    // ---- Other string arrays --------------------------------------------
+
+    // What the other string-array obfuscators leave: their stamps, arrays
+    // of many strings, many calls with a number and a short key, js-confuser's
+    // lookup of the global object. Only such text pays for the syntax tree.
+    var STRING_ARRAY = /\[\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')(?:\s*,\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')){9}/;
+    var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|'[^'\n]{0,12}'|"[^"\n]{0,12}")\s*(?:,\s*(?:'[^'\n]{1,12}'|"[^"\n]{1,12}"|-?0x[0-9a-fA-F]+)\s*)?\)/g;
+
+    function showsStringArray(src) {
+        if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
+        if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
+        if (!STRING_ARRAY.test(src)) return false;
+        var calls = 0;
+        LITERAL_CALL.lastIndex = 0;
+        while (LITERAL_CALL.exec(src) !== null) {
+            calls += 1;
+            if (calls >= 5) return true;
+        }
+        return false;
+    }
+
     // ---- Putting it together --------------------------------------------
 
     function Tally() {
         this.kinds = [];
         this.byKind = {};
+        // Decoder calls that stayed in the code.
+        this.leftover = 0;
     }
     Tally.prototype.add = function (kind, depth) {
         var entry = this.byKind[kind];
@@ -715,14 +738,27 @@ var Unpacker = (function () {
             tally.add(whole.kind, wlevel);
             return decode(whole.code, tally, withLevel(kindDepth, whole.kind, wlevel), depth + 1);
         }
-        if (hasObfuscatorMarks(src)) {
-            var clean = await deobfuscate(src);
-            if (typeof clean === 'string' && clean !== src) {
-                tally.add('javascript-obfuscator', (kindDepth['javascript-obfuscator'] || 0) + 1);
-                if (findWrappers(clean).length) {
-                    return decode(clean, tally, withLevel(kindDepth, 'javascript-obfuscator', 1), depth + 1);
+        var classic = hasObfuscatorMarks(src);
+        if (classic || showsStringArray(src)) {
+            var undone;
+            try {
+                undone = await undoObfuscatedText(src, classic);
+            } catch (e) {
+                failures.push(String(e && e.message || e));
+                return src;
+            }
+            undone.failures.forEach(function (f) { failures.push(f); });
+            tally.leftover += undone.remaining;
+            if (undone.decoded > 0 && undone.code !== src) {
+                tally.add(undone.kind, (kindDepth[undone.kind] || 0) + 1);
+                if (findWrappers(undone.code).length) {
+                    return decode(undone.code, tally, withLevel(kindDepth, undone.kind, 1), depth + 1);
                 }
-                return clean;
+                return undone.code;
+            }
+            if (undone.remaining > 0) {
+                failures.push(undone.kind + ' \u7684 ' + undone.remaining +
+                              ' \u5904\u89e3\u5bc6\u8c03\u7528\u672a\u80fd\u8fd8\u539f');
             }
         }
         return src;
@@ -777,6 +813,9 @@ async function unpackText(text) {
         if (summary === '') throw new Error(failures[0]);
         summary += '\uff0c' + failures.length + ' \u6bb5\u672a\u80fd\u89e3\u5bc6\uff08' +
             failures[0] + '\uff09';
+    }
+    if (summary !== '' && tally.leftover > 0) {
+        summary += '\uff0c\u4ecd\u6709 ' + tally.leftover + ' \u5904\u672a\u80fd\u8fd8\u539f';
     }
     unpackSummary = summary;
     return summary === '' ? source : result;

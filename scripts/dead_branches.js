@@ -1,0 +1,4 @@
+// (being written)
+export function removeDeadBranches(ast) {
+  return 0;
+}

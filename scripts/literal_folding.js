@@ -1,0 +1,4 @@
+// (being written)
+export function foldLiterals(ast) {
+  return 0;
+}

@@ -1,0 +1,67 @@
+// Which obfuscator made a text, told by the stamps and shapes it leaves, for
+// the report; and the stamps themselves, which go once nothing reads them.
+import { t, traverse } from './babel.js';
+
+const STAMP = /jsjiami\.com|sojson/i;
+
+// The name the report gives the obfuscation in `code`.
+export function obfuscationKind(code) {
+  if (/jsjiami\.com\.v7/.test(code)) return 'jsjiami v7';
+  if (/jsjiami\.com\.v6/.test(code)) return 'jsjiami v6';
+  if (STAMP.test(code) || /\b__Ox[0-9a-f]+\s*=\s*\[/.test(code)) return 'sojson';
+  if (looksLikeJsConfuser(code)) return 'js-confuser';
+  return 'javascript-obfuscator';
+}
+
+// js-confuser's global lookup and its text decoder's fallbacks.
+function looksLikeJsConfuser(code) {
+  const marks = [
+    /function\s*\(\)\s*\{\s*return\s+globalThis\s*\}\s*,\s*function\s*\(\)\s*\{\s*return\s+global\s*\}/,
+    /""\s*\.\s*__proto__\s*\.\s*constructor\s*\.\s*name/,
+    /\bnew\s+Function\s*\(\s*"return this"\s*\)\s*\(\s*\)/,
+    /\.TextDecoder\b[\s\S]{0,200}\.Uint8Array\b[\s\S]{0,200}\.Buffer\b/,
+    /\b__p_[A-Za-z0-9]+/,
+  ];
+  return marks.filter((mark) => mark.test(code)).length >= 2;
+}
+
+function isStampValue(node) {
+  if (t.isStringLiteral(node)) return STAMP.test(node.value);
+  if (t.isArrayExpression(node)) {
+    return node.elements.length > 0 &&
+        node.elements.every((e) => t.isStringLiteral(e) && e.value.length < 64);
+  }
+  return false;
+}
+
+// Variables that hold only a stamp (`var version_ = 'jsjiami.com.v7'`, v6's
+// `_0xodB='jsjiami.com.v6'` at the end) and that nothing reads.
+export function removeStamps(ast) {
+  let removed = 0;
+  traverse.cache.clear();
+  traverse(ast, {
+    VariableDeclarator(path) {
+      const id = path.node.id;
+      if (!t.isIdentifier(id) || !isStampValue(path.node.init)) return;
+      if (t.isArrayExpression(path.node.init) &&
+          !path.node.init.elements.some((e) => /_0x|jsjiami|sojson/.test(e.value))) {
+        return;
+      }
+      const binding = path.scope.getBinding(id.name);
+      if (!binding || binding.referenced) return;
+      for (const violation of binding.constantViolations) {
+        if (violation === path) continue;
+        if (!violation.isAssignmentExpression() || !isStampValue(violation.node.right) ||
+            !violation.parentPath.isExpressionStatement()) {
+          return;
+        }
+      }
+      for (const violation of binding.constantViolations) {
+        if (violation !== path && violation.node) violation.parentPath.remove();
+      }
+      path.remove();
+      removed += 1;
+    },
+  });
+  return removed;
+}

@@ -1,0 +1,4 @@
+// (being written)
+export function inlineProxyObjects(ast) {
+  return 0;
+}

@@ -1,0 +1,497 @@
+// String decoders, found by what they do rather than by one obfuscator's
+// names: a function that the code calls with literal arguments only, whose
+// result comes from an array of strings (or one long encoded string) that it
+// reaches directly, through a function that hands the array back, or through
+// another decoder. Calls may go through aliases (`const a = _0x2b74;`).
+//
+// For each such function the pass takes the slice of the program it needs:
+// its declaration, everything that declaration refers to, the statements
+// that assign to those names and the statements that hand them to a call or
+// change their members (the rotation loop of a string array). That slice
+// runs in the sandbox (a fresh global, 2 s), with every distinct call made
+// twice; a call whose arguments are literals and whose two results are the
+// same string is replaced by that string. A call stays when an argument is
+// not a literal, when it throws, or when its results differ. The slice is
+// removed once nothing outside it refers to it any more.
+import { t, traverse, generate } from './babel.js';
+
+// A function called more often than this with literal arguments is worth a
+// sandbox run even when fewer than half of its calls have literals.
+const MANY_CALLS = 20;
+// Characters of a string literal that count as an encoded store of strings.
+const LONG_STORE = 40;
+// Strings in an array that make it a store in its own right.
+const BIG_STORE = 20;
+
+// The value of a literal argument, or `undefined` when it is none.
+function literalValue(path) {
+  if (path.isStringLiteral() || path.isNumericLiteral() ||
+      path.isBooleanLiteral()) {
+    return {value: path.node.value};
+  }
+  if (path.isNullLiteral()) return {value: null};
+  if (path.isUnaryExpression({operator: '-'}) &&
+      t.isNumericLiteral(path.node.argument)) {
+    return {value: -path.node.argument.value};
+  }
+  if (path.isBinaryExpression() || path.isUnaryExpression() ||
+      path.isTemplateLiteral()) {
+    // Sums of numbers and the like; nothing that reads a name.
+    let readsName = false;
+    path.traverse({
+      Identifier(inner) {
+        if (inner.isReferencedIdentifier()) readsName = true;
+      },
+    });
+    if (readsName) return undefined;
+    const found = path.evaluate();
+    if (found.confident && isPrimitive(found.value)) return {value: found.value};
+  }
+  return undefined;
+}
+
+function isPrimitive(value) {
+  return value === null || ['string', 'number', 'boolean'].includes(typeof value);
+}
+
+// The function a name is bound to, following aliases (`var a = b;` with
+// neither reassigned later). Null when it is not a function binding.
+function functionBinding(scope, name) {
+  let binding = scope.getBinding(name);
+  for (let hops = 0; binding && hops < 8; hops += 1) {
+    const path = binding.path;
+    if (path.isFunctionDeclaration()) return binding;
+    if (!path.isVariableDeclarator()) return null;
+    const init = path.get('init');
+    if (init.isFunctionExpression() || init.isArrowFunctionExpression()) {
+      return binding;
+    }
+    if (!init.isIdentifier() || !isConstant(binding)) return null;
+    binding = path.scope.getBinding(init.node.name);
+  }
+  return null;
+}
+
+function isConstant(binding) {
+  return binding.constant ||
+      (binding.constantViolations.length === 1 &&
+       binding.constantViolations[0] === binding.path);
+}
+
+// The statement in a statement list that holds `path`.
+function listStatement(path) {
+  let statement = path.isStatement() ? path : path.getStatementParent();
+  while (statement && !Array.isArray(statement.container)) {
+    statement = statement.parentPath && statement.parentPath.getStatementParent();
+  }
+  return statement;
+}
+
+// The statement in the list of `scope`'s block that holds `path`.
+function statementInScope(path, scope) {
+  let statement = listStatement(path);
+  while (statement && statement.scope !== scope &&
+         statement.parentPath && !statement.parentPath.isProgram()) {
+    const outer = listStatement(statement.parentPath);
+    if (!outer) break;
+    statement = outer;
+    if (statement.scope === scope) break;
+  }
+  return statement;
+}
+
+function isInside(path, ancestor) {
+  for (let p = path; p; p = p.parentPath) {
+    if (p === ancestor || p.node === ancestor.node) return true;
+  }
+  return false;
+}
+
+// Everything `root` needs to run: statements, in source order, with the
+// names of parameters it reads (declared empty in the sandbox).
+class Slice {
+  constructor() {
+    this.statements = new Set();
+    this.bindings = new Set();
+    this.params = new Set();
+    this.dependsOn = new Map();  // statement -> statements it reads
+    this.mutators = new Map();   // statement -> statements it changes
+    this.hasStore = false;
+    // What tells a decoder from a function that merely reads a list: a
+    // store of many strings or one long encoded string, a rotation (a
+    // statement that hands the store on or changes it), a function that
+    // replaces itself or keeps a cache in its own members.
+    this.bigStore = false;
+    this.rotated = false;
+    this.selfChanging = false;
+  }
+
+  addBinding(binding, from) {
+    if (binding.kind === 'param') {
+      this.params.add(binding.identifier.name);
+      return;
+    }
+    const statement = statementInScope(binding.path, binding.scope);
+    if (!statement) return;
+    if (from) this.edge(from, statement);
+    if (this.bindings.has(binding)) return;
+    this.bindings.add(binding);
+    this.addStatement(statement);
+    const isFunction = statement.isFunctionDeclaration() ||
+        (binding.path.isVariableDeclarator() &&
+         t.isFunction(binding.path.node.init));
+    for (const violation of binding.constantViolations) {
+      if (isInside(violation, statement)) {
+        if (isFunction && violation !== binding.path) this.selfChanging = true;
+        continue;
+      }
+      const changer = statementInScope(violation, binding.scope);
+      if (changer) this.addMutator(changer, statement);
+    }
+    for (const reference of binding.referencePaths) {
+      if (!changesOrHandsOn(reference)) continue;
+      if (isInside(reference, statement)) {
+        if (isFunction && reference.parentPath.isMemberExpression()) {
+          this.selfChanging = true;
+        }
+        continue;
+      }
+      const changer = statementInScope(reference, binding.scope);
+      if (changer) {
+        this.rotated = true;
+        this.addMutator(changer, statement);
+      }
+    }
+  }
+
+  edge(from, to) {
+    if (from === to) return;
+    if (!this.dependsOn.has(from)) this.dependsOn.set(from, new Set());
+    this.dependsOn.get(from).add(to);
+  }
+
+  addMutator(changer, target) {
+    if (!this.mutators.has(changer)) this.mutators.set(changer, new Set());
+    this.mutators.get(changer).add(target);
+    this.addStatement(changer);
+  }
+
+  addStatement(statement) {
+    if (this.statements.has(statement)) return;
+    this.statements.add(statement);
+    const slice = this;
+    statement.traverse({
+      ReferencedIdentifier(path) {
+        const binding = path.scope.getBinding(path.node.name);
+        if (!binding || isInside(binding.path, statement)) return;
+        if (binding.kind === 'param' && isInside(binding.scope.path, statement)) {
+          return;
+        }
+        slice.addBinding(binding, statement);
+      },
+      ArrayExpression(path) {
+        const strings = path.node.elements.filter((e) => t.isStringLiteral(e));
+        if (strings.length >= 2 && strings.length * 2 >= path.node.elements.length) {
+          slice.hasStore = true;
+          if (strings.length >= BIG_STORE) slice.bigStore = true;
+        }
+      },
+      StringLiteral(path) {
+        const length = path.node.value.length;
+        if (length >= LONG_STORE) slice.hasStore = true;
+        if (length >= LONG_STORE * 5) slice.bigStore = true;
+      },
+    });
+    if (statement.isFunctionDeclaration() || statement.isVariableDeclaration()) {
+      // Only what it declares is read; statements are picked by name.
+    }
+  }
+
+  // The statements in source order, leaving out any inside another.
+  ordered() {
+    const all = [...this.statements];
+    return all
+        .filter((s) => !all.some((o) => o !== s && isInside(s, o)))
+        .sort((a, b) => a.node.start - b.node.start);
+  }
+}
+
+// Whether a reference hands its value to a call, or changes or calls a
+// member of it: what a string array's rotation does.
+function changesOrHandsOn(reference) {
+  const parent = reference.parentPath;
+  if (parent.isCallExpression() && reference.listKey === 'arguments') return true;
+  if (parent.isMemberExpression() && reference.key === 'object') {
+    const outer = parent.parentPath;
+    if (outer.isCallExpression() && parent.key === 'callee') return true;
+    if (outer.isAssignmentExpression() && parent.key === 'left') return true;
+    if (outer.isUpdateExpression()) return true;
+  }
+  return false;
+}
+
+// The calls of every function that looks like a decoder, grouped by it.
+function findCandidates(ast) {
+  const groups = new Map();  // binding -> {binding, calls, other}
+  traverse(ast, {
+    CallExpression(path) {
+      const callee = path.node.callee;
+      if (!t.isIdentifier(callee)) return;
+      const binding = functionBinding(path.scope, callee.name);
+      if (!binding) return;
+      let group = groups.get(binding);
+      if (!group) {
+        group = {binding, calls: [], other: 0};
+        groups.set(binding, group);
+      }
+      const args = [];
+      for (const arg of path.get('arguments')) {
+        const literal = literalValue(arg);
+        if (!literal) {
+          group.other += 1;
+          return;
+        }
+        args.push(literal.value);
+      }
+      if (args.length === 0 || args.length > 5) {
+        group.other += 1;
+        return;
+      }
+      group.calls.push({path, args});
+    },
+  });
+  return [...groups.values()].filter(
+      (g) => g.calls.length >= 2 &&
+          (g.calls.length >= g.other || g.calls.length >= MANY_CALLS));
+}
+
+// Runs the slice and the calls in the sandbox. Gives, for each distinct call,
+// its string or null.
+function runCalls(slice, groups, sandbox) {
+  const names = new Map();
+  for (const group of groups) names.set(group.binding.identifier.name, group);
+  const keys = new Map();
+  const calls = [];
+  for (const group of groups) {
+    for (const call of group.calls) {
+      const key = JSON.stringify([group.binding.identifier.name, call.args]);
+      call.key = key;
+      if (keys.has(key)) continue;
+      keys.set(key, calls.length);
+      calls.push(key);
+    }
+  }
+  const setup = [...slice.params].map((name) => 'var ' + name + ';').join('\n') +
+      '\n' + slice.ordered().map((s) => generate(s.node, true)).join('\n');
+  const probe =
+      '\n;(function (calls) {\n' +
+      '  var out = [];\n' +
+      '  for (var i = 0; i < calls.length; i++) {\n' +
+      '    try {\n' +
+      '      var call = JSON.parse(calls[i]);\n' +
+      '      var f = eval(call[0]);\n' +
+      '      var first = f.apply(this, call[1]);\n' +
+      '      var second = f.apply(this, call[1]);\n' +
+      '      out.push(typeof first === "string" && first === second ? first : null);\n' +
+      '    } catch (e) {\n' +
+      '      out.push(null);\n' +
+      '    }\n' +
+      '  }\n' +
+      '  return out;\n' +
+      '})(' + JSON.stringify(calls) + ');';
+  const values = sandbox(setup + probe);
+  if (!Array.isArray(values)) return null;
+  return {keys, values};
+}
+
+// Replaces the calls whose strings came back; gives how many it replaced.
+function replaceCalls(groups, results) {
+  let replaced = 0;
+  for (const group of groups) {
+    for (const call of group.calls) {
+      const value = results.values[results.keys.get(call.key)];
+      if (typeof value !== 'string' || !call.path.node) continue;
+      call.path.replaceWith(t.stringLiteral(value));
+      replaced += 1;
+    }
+  }
+  return replaced;
+}
+
+// Bindings and references anew after changes, on the same paths.
+function refreshScopes(ast) {
+  traverse(ast, {Program(path) { path.scope.crawl(); path.stop(); }});
+}
+
+// Declared names of a statement of a slice.
+function declaredBindings(statement, slice) {
+  return [...slice.bindings].filter((b) =>
+      statementInScope(b.path, b.scope) === statement);
+}
+
+// Removes the statements of the slice that nothing outside it needs.
+function removeUnused(ast, slice) {
+  refreshScopes(ast);
+  const statements = slice.ordered();
+  const kept = new Set();
+  const insideSlice = (ref) => statements.some((s) => isInside(ref, s));
+  for (const statement of statements) {
+    const scope = statement.scope;
+    for (const binding of declaredBindings(statement, slice)) {
+      const fresh = scope.getBinding(binding.identifier.name) || binding;
+      if (fresh.referencePaths.some((ref) => !insideSlice(ref))) {
+        kept.add(statement);
+      }
+    }
+    if (!statement.isFunctionDeclaration() && !statement.isVariableDeclaration() &&
+        !slice.mutators.has(statement)) {
+      kept.add(statement);  // not ours to judge
+    }
+  }
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const statement of statements) {
+      if (kept.has(statement)) {
+        for (const dep of slice.dependsOn.get(statement) || []) {
+          if (!kept.has(dep)) {
+            kept.add(dep);
+            grew = true;
+          }
+        }
+      } else {
+        const targets = slice.mutators.get(statement);
+        if (targets && [...targets].some((target) => kept.has(target))) {
+          kept.add(statement);
+          grew = true;
+        }
+      }
+    }
+  }
+  let removed = 0;
+  for (const statement of statements) {
+    if (kept.has(statement) || !statement.node) continue;
+    statement.remove();
+    removed += 1;
+  }
+  return removed;
+}
+
+// Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more.
+function removeDeadAliases(ast, names) {
+  let removed = 0;
+  refreshScopes(ast);
+  traverse(ast, {
+    VariableDeclarator(path) {
+      const id = path.node.id;
+      const init = path.node.init;
+      if (!t.isIdentifier(id) || !t.isIdentifier(init) || !names.has(init.name)) return;
+      const binding = path.scope.getBinding(id.name);
+      if (!binding || binding.referenced || !isConstant(binding)) return;
+      path.remove();
+      removed += 1;
+    },
+  });
+  return removed;
+}
+
+// Names of the decoders found and of their aliases, for counting what stays.
+function aliasNames(ast, decoderNames) {
+  const names = new Set(decoderNames);
+  traverse(ast, {
+    VariableDeclarator(path) {
+      const id = path.node.id;
+      const init = path.node.init;
+      if (t.isIdentifier(id) && t.isIdentifier(init) && names.has(init.name)) {
+        names.add(id.name);
+      }
+    },
+  });
+  return names;
+}
+
+// The pass. `context.sandbox(code)` runs code in a fresh global and gives its
+// value; `context.decoderNames` collects the names of the decoders found.
+// Gives how many calls it replaced.
+export function decodeStringCalls(ast, context) {
+  traverse.cache.clear();
+  const candidates = findCandidates(ast);
+  if (!candidates.length) return 0;
+  // One run for all decoders whose slices hold a store of strings; when that
+  // fails, each decoder on its own.
+  const slices = new Map();
+  for (const group of candidates) {
+    const slice = new Slice();
+    slice.addBinding(group.binding, null);
+    if (!slice.hasStore) continue;
+    const asMember = group.calls.some((call) =>
+        call.path.parentPath.isMemberExpression() && call.path.key === 'property');
+    if (slice.rotated || slice.selfChanging || asMember ||
+        (slice.bigStore && group.calls.length >= 3)) {
+      slices.set(group, slice);
+    }
+  }
+  if (!slices.size) return 0;
+  let replaced = 0;
+  const done = new Set();
+  const tryRun = (groups) => {
+    const slice = new Slice();
+    for (const group of groups) slice.addBinding(group.binding, null);
+    // Calls inside the slice are its own workings (the rotation's checks, a
+    // decoder calling itself): they stay with it.
+    const statements = slice.ordered();
+    for (const group of groups) {
+      group.calls = group.calls.filter(
+          (call) => !statements.some((s) => isInside(call.path, s)));
+    }
+    let results = null;
+    try {
+      results = runCalls(slice, groups, context.sandbox);
+    } catch (e) {
+      context.failures.push(String(e && e.message || e));
+      return false;
+    }
+    if (!results) return false;
+    const count = replaceCalls(groups, results);
+    for (const group of groups) {
+      done.add(group);
+      context.decoderNames.add(group.binding.identifier.name);
+    }
+    for (const statement of statements) context.sliceNodes.add(statement.node);
+    replaced += count;
+    if (count) {
+      removeDeadAliases(ast, aliasNames(ast, context.decoderNames));
+      removeUnused(ast, slice);
+    }
+    return true;
+  };
+  const groups = [...slices.keys()];
+  if (!tryRun(groups) && groups.length > 1) {
+    for (const group of groups) {
+      traverse.cache.clear();
+      tryRun([group]);
+      break;  // the paths of the others went stale with the first's changes
+    }
+  }
+  const names = aliasNames(ast, context.decoderNames);
+  for (const name of names) context.decoderNames.add(name);
+  if (replaced) removeDeadAliases(ast, names);
+  return replaced;
+}
+
+// How many calls of the decoders found are still in the code.
+export function countDecoderCalls(ast, names, sliceNodes) {
+  if (!names.size) return 0;
+  let count = 0;
+  traverse.cache.clear();
+  traverse(ast, {
+    enter(path) {
+      if (sliceNodes.has(path.node)) path.skip();
+    },
+    CallExpression(path) {
+      const callee = path.node.callee;
+      if (t.isIdentifier(callee) && names.has(callee.name)) count += 1;
+    },
+  });
+  return count;
+}

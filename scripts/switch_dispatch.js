@@ -1,0 +1,4 @@
+// (being written)
+export function unflattenSwitches(ast) {
+  return 0;
+}

@@ -1,0 +1,88 @@
+// Undoes what string-array obfuscators leave (javascript-obfuscator as sites
+// run it, jsjiami.com v6 and v7, sojson's older arrays, js-confuser): string
+// decoders found by behaviour and run in the sandbox, then the passes that
+// their output calls for, again until nothing changes, then webcrack's own
+// passes for readable forms.
+import { webcrack } from 'webcrack';
+import { parse, generate } from './babel.js';
+import { inlineConstantArrays } from './constant_arrays.js';
+import { removeDeadBranches } from './dead_branches.js';
+import { foldLiterals } from './literal_folding.js';
+import { obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { inlineProxyObjects } from './proxy_objects.js';
+import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
+import { unflattenSwitches } from './switch_dispatch.js';
+
+// Rounds of all passes; each round that changes nothing ends the work.
+const MAX_ROUNDS = 12;
+
+// Webcrack's deobfuscation and readable forms, with the sandbox it needs.
+async function runWebcrack(code, sandbox, deobfuscate) {
+  const result = await webcrack(code, {
+    deobfuscate,
+    unminify: true,  // readable forms: true for !0, one statement per line
+    unpack: false,   // bundles stay whole: their modules are not split out
+    jsx: false,      // no JSX is made from React calls
+    mangle: false,   // names stay as they are
+    sandbox: async (setup) => sandbox(setup),
+  });
+  return result.code;
+}
+
+function runPasses(ast, context) {
+  let changes = 0;
+  for (let round = 0; round < MAX_ROUNDS; round += 1) {
+    let changed = 0;
+    changed += foldLiterals(ast);
+    changed += inlineConstantArrays(ast);
+    const decoded = decodeStringCalls(ast, context);
+    context.decoded += decoded;
+    changed += decoded;
+    changed += inlineProxyObjects(ast);
+    changed += removeDeadBranches(ast);
+    changed += unflattenSwitches(ast);
+    if (!changed) break;
+    changes += changed;
+  }
+  changes += removeStamps(ast);
+  return changes;
+}
+
+// `options.sandbox(code)` runs code in a fresh global and gives its value (it
+// throws when the code fails or is stopped). `options.classic` says the text
+// shows javascript-obfuscator's own marks, which webcrack knows best.
+//
+// Gives {code, kind, decoded, remaining, failures}: the new code (the text
+// itself when nothing changed), the obfuscator's name, how many decoder
+// calls gave their strings back, how many are left, and why sandbox runs
+// failed.
+export async function undoObfuscation(code, options) {
+  const sandbox = options.sandbox;
+  const kind = obfuscationKind(code);
+  const context = {sandbox, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, failures: []};
+  let text = code;
+  let changed = false;
+  if (options.classic) {
+    const cracked = await runWebcrack(text, sandbox, true);
+    changed = cracked !== text;
+    text = cracked;
+  }
+  const ast = parse(text);
+  const changes = runPasses(ast, context);
+  const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes);
+  if (changes) {
+    text = await runWebcrack(generate(ast), sandbox, false);
+    changed = true;
+  }
+  if (options.classic && changed && context.decoded === 0) {
+    // Webcrack took the decoders away itself.
+    context.decoded = 1;
+  }
+  return {
+    code: changed ? text : code,
+    kind,
+    decoded: context.decoded,
+    remaining,
+    failures: context.failures,
+  };
+}
