@@ -61,7 +61,25 @@ function functionBinding(scope, name) {
   for (let hops = 0; binding && hops < 8; hops += 1) {
     const path = binding.path;
     if (path.isFunctionDeclaration()) return binding;
+    if (binding.kind === 'param') {
+      // `function f(x, dec) { if (!dec) dec = function () {...}; ... }`, as
+      // js-confuser writes the decoders each function keeps for itself.
+      const assigned = binding.constantViolations;
+      return assigned.length > 0 &&
+          assigned.every((a) => a.isAssignmentExpression({operator: '='}) &&
+                          t.isFunction(a.node.right))
+          ? binding : null;
+    }
     if (!path.isVariableDeclarator()) return null;
+    if (!path.node.init && binding.constantViolations.length === 1) {
+      // `var f; ... f = function () {...}` as some obfuscators write it.
+      const assignment = binding.constantViolations[0];
+      if (assignment.isAssignmentExpression({operator: '='}) &&
+          t.isFunction(assignment.node.right)) {
+        return binding;
+      }
+      return null;
+    }
     const init = path.get('init');
     if (init.isFunctionExpression() || init.isArrowFunctionExpression()) {
       return binding;
@@ -90,12 +108,11 @@ function listStatement(path) {
 // The statement in the list of `scope`'s block that holds `path`.
 function statementInScope(path, scope) {
   let statement = listStatement(path);
-  while (statement && statement.scope !== scope &&
-         statement.parentPath && !statement.parentPath.isProgram()) {
+  while (statement && statement.parentPath.scope !== scope &&
+         !statement.parentPath.isProgram()) {
     const outer = listStatement(statement.parentPath);
     if (!outer) break;
     statement = outer;
-    if (statement.scope === scope) break;
   }
   return statement;
 }
@@ -116,6 +133,7 @@ class Slice {
     this.params = new Set();
     this.dependsOn = new Map();  // statement -> statements it reads
     this.mutators = new Map();   // statement -> statements it changes
+    this.paramSetters = new Map();  // statement -> the parameter it sets
     this.hasStore = false;
     // What tells a decoder from a function that merely reads a list: a
     // store of many strings or one long encoded string, a rotation (a
@@ -129,6 +147,15 @@ class Slice {
   addBinding(binding, from) {
     if (binding.kind === 'param') {
       this.params.add(binding.identifier.name);
+      if (this.bindings.has(binding)) return;
+      this.bindings.add(binding);
+      for (const violation of binding.constantViolations) {
+        const changer = statementInScope(violation, binding.scope);
+        if (!changer) continue;
+        this.paramSetters.set(changer, binding);
+        this.addStatement(changer);
+        if (from) this.edge(from, changer);
+      }
       return;
     }
     const statement = statementInScope(binding.path, binding.scope);
@@ -171,6 +198,9 @@ class Slice {
   }
 
   addMutator(changer, target) {
+    // A declared function changes nothing until it is called, and then as
+    // part of whatever calls it.
+    if (changer.isFunctionDeclaration() || changer.isClassDeclaration()) return;
     if (!this.mutators.has(changer)) this.mutators.set(changer, new Set());
     this.mutators.get(changer).add(target);
     this.addStatement(changer);
@@ -216,6 +246,12 @@ class Slice {
   }
 }
 
+// Methods that change the array (or map or set) they are called on.
+const CHANGING_METHODS = new Set([
+  'push', 'pop', 'shift', 'unshift', 'splice', 'reverse', 'sort', 'fill',
+  'copyWithin', 'set', 'add', 'delete', 'clear',
+]);
+
 // Whether a reference hands its value to a call, or changes or calls a
 // member of it: what a string array's rotation does.
 function changesOrHandsOn(reference) {
@@ -223,7 +259,12 @@ function changesOrHandsOn(reference) {
   if (parent.isCallExpression() && reference.listKey === 'arguments') return true;
   if (parent.isMemberExpression() && reference.key === 'object') {
     const outer = parent.parentPath;
-    if (outer.isCallExpression() && parent.key === 'callee') return true;
+    if (outer.isCallExpression() && parent.key === 'callee') {
+      const property = parent.node.property;
+      const name = t.isIdentifier(property) && !parent.node.computed ? property.name
+          : t.isStringLiteral(property) ? property.value : null;
+      return name === null || CHANGING_METHODS.has(name);
+    }
     if (outer.isAssignmentExpression() && parent.key === 'left') return true;
     if (outer.isUpdateExpression()) return true;
   }
@@ -261,15 +302,40 @@ function findCandidates(ast) {
     },
   });
   return [...groups.values()].filter(
-      (g) => g.calls.length >= 2 &&
+      (g) => g.calls.length >= 1 &&
           (g.calls.length >= g.other || g.calls.length >= MANY_CALLS));
 }
 
 // Runs the slice and the calls in the sandbox. Gives, for each distinct call,
 // its string or null.
 function runCalls(slice, groups, sandbox) {
-  const names = new Map();
-  for (const group of groups) names.set(group.binding.identifier.name, group);
+  // The slice's statements come from several scopes and run side by side:
+  // a name declared twice is renamed while the slice is written out.
+  const byName = new Map();
+  for (const binding of slice.bindings) {
+    const name = binding.identifier.name;
+    if (!byName.has(name)) byName.set(name, []);
+    byName.get(name).push(binding);
+  }
+  const renamed = [];
+  for (const [name, bindings] of byName) {
+    if (bindings.length < 2) continue;
+    for (const binding of bindings.slice(1)) {
+      const fresh = binding.scope.generateUid(name);
+      binding.scope.rename(name, fresh);
+      renamed.push([binding, name, fresh]);
+    }
+  }
+  try {
+    return runRenamedCalls(slice, groups, sandbox);
+  } finally {
+    for (const [binding, name, fresh] of renamed.reverse()) {
+      binding.scope.rename(fresh, name);
+    }
+  }
+}
+
+function runRenamedCalls(slice, groups, sandbox) {
   const keys = new Map();
   const calls = [];
   for (const group of groups) {
@@ -281,7 +347,8 @@ function runCalls(slice, groups, sandbox) {
       calls.push(key);
     }
   }
-  const setup = [...slice.params].map((name) => 'var ' + name + ';').join('\n') +
+  const params = [...slice.bindings].filter((b) => b.kind === 'param');
+  const setup = params.map((b) => 'var ' + b.identifier.name + ';').join('\n') +
       '\n' + slice.ordered().map((s) => generate(s.node, true)).join('\n');
   const probe =
       '\n;(function (calls) {\n' +
@@ -323,10 +390,16 @@ function refreshScopes(ast) {
   traverse(ast, {Program(path) { path.scope.crawl(); path.stop(); }});
 }
 
-// Declared names of a statement of a slice.
-function declaredBindings(statement, slice) {
-  return [...slice.bindings].filter((b) =>
-      statementInScope(b.path, b.scope) === statement);
+// The names a statement declares in its own scope.
+function declaredNames(statement) {
+  const node = statement.node;
+  if (t.isFunctionDeclaration(node) || t.isClassDeclaration(node)) {
+    return node.id ? [node.id.name] : [];
+  }
+  if (t.isVariableDeclaration(node)) {
+    return Object.keys(t.getBindingIdentifiers(node));
+  }
+  return [];
 }
 
 // Removes the statements of the slice that nothing outside it needs.
@@ -336,15 +409,23 @@ function removeUnused(ast, slice) {
   const kept = new Set();
   const insideSlice = (ref) => statements.some((s) => isInside(ref, s));
   for (const statement of statements) {
-    const scope = statement.scope;
-    for (const binding of declaredBindings(statement, slice)) {
-      const fresh = scope.getBinding(binding.identifier.name) || binding;
-      if (fresh.referencePaths.some((ref) => !insideSlice(ref))) {
+    const scope = statement.parentPath.scope;
+    for (const name of declaredNames(statement)) {
+      const binding = scope.getBinding(name);
+      if (binding && binding.referencePaths.some((ref) => !insideSlice(ref))) {
         kept.add(statement);
       }
     }
-    if (!statement.isFunctionDeclaration() && !statement.isVariableDeclaration() &&
-        !slice.mutators.has(statement)) {
+    const param = slice.paramSetters.get(statement);
+    if (param) {
+      const fresh = scope.getBinding(param.identifier.name);
+      if (!fresh || fresh !== scope.getBinding(param.identifier.name) ||
+          fresh.referencePaths.some((ref) => !insideSlice(ref))) {
+        kept.add(statement);
+      }
+    } else if (!statement.isFunctionDeclaration() &&
+               !statement.isVariableDeclaration() &&
+               !slice.mutators.has(statement)) {
       kept.add(statement);  // not ours to judge
     }
   }
@@ -410,72 +491,120 @@ function aliasNames(ast, decoderNames) {
   return names;
 }
 
-// The pass. `context.sandbox(code)` runs code in a fresh global and gives its
-// value; `context.decoderNames` collects the names of the decoders found.
-// Gives how many calls it replaced.
-export function decodeStringCalls(ast, context) {
-  traverse.cache.clear();
-  const candidates = findCandidates(ast);
-  if (!candidates.length) return 0;
-  // One run for all decoders whose slices hold a store of strings; when that
-  // fails, each decoder on its own.
-  const slices = new Map();
+// Whether a candidate's calls and slice make it a decoder; its slice when
+// they do.
+function decoderSlice(group) {
+  const slice = new Slice();
+  slice.addBinding(group.binding, null);
+  if (!slice.hasStore) return null;
+  const asMember = group.calls.some((call) =>
+      call.path.parentPath.isMemberExpression() && call.path.key === 'property');
+  const enoughCalls = group.calls.length >= 2 || slice.bigStore;
+  if (slice.rotated || slice.selfChanging || slice.bigStore ||
+      (asMember && enoughCalls)) {
+    return slice;
+  }
+  return null;
+}
+
+// Names the slice declares, for telling whether two slices may share a run.
+function sliceNames(slice) {
+  const names = new Set(slice.params);
+  for (const binding of slice.bindings) names.add(binding.identifier.name);
+  return names;
+}
+
+// Candidates whose own code calls another candidate with literals: a
+// function that uses a decoder is itself no decoder once that decoder's
+// strings are in place, so it waits until they are.
+function dependentCandidates(candidates) {
+  const waiting = new Set();
   for (const group of candidates) {
-    const slice = new Slice();
-    slice.addBinding(group.binding, null);
-    if (!slice.hasStore) continue;
-    const asMember = group.calls.some((call) =>
-        call.path.parentPath.isMemberExpression() && call.path.key === 'property');
-    if (slice.rotated || slice.selfChanging || asMember ||
-        (slice.bigStore && group.calls.length >= 3)) {
-      slices.set(group, slice);
+    const own = group.binding.path;
+    for (const other of candidates) {
+      if (other === group) continue;
+      if (other.calls.some((call) => isInside(call.path, own))) {
+        waiting.add(group);
+        break;
+      }
     }
   }
-  if (!slices.size) return 0;
+  return waiting;
+}
+
+// Runs one batch of decoders whose slices declare no name twice; replaces
+// their calls and removes what is no longer needed. Gives the number of
+// calls replaced, or -1 when the run failed.
+function runBatch(ast, groups, context) {
+  const slice = new Slice();
+  for (const group of groups) slice.addBinding(group.binding, null);
+  // Calls inside the slice are its own workings (the rotation's checks, a
+  // decoder calling itself): they stay with it.
+  const statements = slice.ordered();
+  for (const group of groups) {
+    group.calls = group.calls.filter(
+        (call) => !statements.some((s) => isInside(call.path, s)));
+  }
+  let results = null;
+  try {
+    results = runCalls(slice, groups, context.sandbox);
+  } catch (e) {
+    context.failures.push(String(e && e.message || e));
+    return -1;
+  }
+  if (!results) return -1;
+  const count = replaceCalls(groups, results);
+  for (const group of groups) context.decoderNames.add(group.binding.identifier.name);
+  for (const statement of statements) context.sliceNodes.add(statement.node);
+  if (count) {
+    removeDeadAliases(ast, aliasNames(ast, context.decoderNames));
+    removeUnused(ast, slice);
+  }
+  return count;
+}
+
+// The pass. `context.sandbox(code)` runs code in a fresh global and gives its
+// value; `context.decoderNames` collects the names of the decoders found,
+// `context.tried` the functions already run. Gives how many calls it
+// replaced.
+export function decodeStringCalls(ast, context) {
+  if (!context.tried) context.tried = new Set();
   let replaced = 0;
-  const done = new Set();
-  const tryRun = (groups) => {
-    const slice = new Slice();
-    for (const group of groups) slice.addBinding(group.binding, null);
-    // Calls inside the slice are its own workings (the rotation's checks, a
-    // decoder calling itself): they stay with it.
-    const statements = slice.ordered();
-    for (const group of groups) {
-      group.calls = group.calls.filter(
-          (call) => !statements.some((s) => isInside(call.path, s)));
+  for (let batchCount = 0; batchCount < 200; batchCount += 1) {
+    traverse.cache.clear();
+    // Decoders side by side in one run, as long as their slices declare no
+    // name twice (each function of some obfuscators has its own decoder,
+    // all with the same names).
+    const batch = [];
+    const names = new Set();
+    const candidates = findCandidates(ast);
+    const waiting = dependentCandidates(candidates);
+    for (const group of candidates) {
+      if (waiting.has(group) && waiting.size < candidates.length) continue;
+      const node = group.binding.path.node;
+      if (context.tried.has(node)) continue;
+      const slice = decoderSlice(group);
+      if (!slice) {
+        context.tried.add(node);
+        continue;
+      }
+      const own = sliceNames(slice);
+      if ([...own].some((name) => names.has(name))) continue;
+      own.forEach((name) => names.add(name));
+      batch.push(group);
     }
-    let results = null;
-    try {
-      results = runCalls(slice, groups, context.sandbox);
-    } catch (e) {
-      context.failures.push(String(e && e.message || e));
-      return false;
+    if (!batch.length) break;
+    for (const group of batch) context.tried.add(group.binding.path.node);
+    const count = runBatch(ast, batch, context);
+    if (count < 0 && batch.length > 1) {
+      // One bad slice spoils the run: try each on its own.
+      for (const group of batch.slice(1)) context.tried.delete(group.binding.path.node);
+      continue;
     }
-    if (!results) return false;
-    const count = replaceCalls(groups, results);
-    for (const group of groups) {
-      done.add(group);
-      context.decoderNames.add(group.binding.identifier.name);
-    }
-    for (const statement of statements) context.sliceNodes.add(statement.node);
-    replaced += count;
-    if (count) {
-      removeDeadAliases(ast, aliasNames(ast, context.decoderNames));
-      removeUnused(ast, slice);
-    }
-    return true;
-  };
-  const groups = [...slices.keys()];
-  if (!tryRun(groups) && groups.length > 1) {
-    for (const group of groups) {
-      traverse.cache.clear();
-      tryRun([group]);
-      break;  // the paths of the others went stale with the first's changes
-    }
+    if (count > 0) replaced += count;
   }
   const names = aliasNames(ast, context.decoderNames);
   for (const name of names) context.decoderNames.add(name);
-  if (replaced) removeDeadAliases(ast, names);
   return replaced;
 }
 
