@@ -1,7 +1,8 @@
 // Arrays of literals that the code only reads, by literal index
-// (`__Ox123e8d[0x1]`, `_hUiGEB[0x4]`): each read becomes the element it
-// reads. An array that is written to, handed on, or read any other way stays
-// as it is; one that nothing reads any more goes.
+// (`__Ox123e8d[0x1]`, `_hUiGEB[0x4]`), also through an object that only
+// holds them (`var h = {'k': __Ox123e8d}; h['k'][0x1]`): each read becomes
+// the element it reads. An array that is written to, handed on, or read any
+// other way stays as it is; one that nothing reads any more goes.
 import { t, traverse } from './babel.js';
 
 function isLiteral(node) {
@@ -36,9 +37,71 @@ function readIndex(reference, length) {
   return index;
 }
 
+function isConstant(binding, path) {
+  return binding.constant ||
+      (binding.constantViolations.length === 1 && binding.constantViolations[0] === path);
+}
+
+function keyName(node, computed) {
+  if (t.isIdentifier(node) && !computed) return node.name;
+  if (t.isStringLiteral(node)) return node.value;
+  return null;
+}
+
+// `var h = {'k': name}` read only as `h['k']` or `h.k`: each read becomes
+// `name`. Gives the number of reads replaced.
+function inlineHolders(ast) {
+  let changes = 0;
+  traverse(ast, {
+    VariableDeclarator(path) {
+      const id = path.node.id;
+      const init = path.node.init;
+      if (!t.isIdentifier(id) || !t.isObjectExpression(init) || !init.properties.length) return;
+      const members = new Map();
+      for (const property of init.properties) {
+        if (!t.isObjectProperty(property) || !t.isIdentifier(property.value)) return;
+        const key = keyName(property.key, property.computed);
+        if (key === null) return;
+        members.set(key, property.value);
+      }
+      const binding = path.scope.getBinding(id.name);
+      if (!binding || !binding.referenced || !isConstant(binding, path)) return;
+      const reads = binding.referencePaths.map((ref) => {
+        const parent = ref.parentPath;
+        if (!parent.isMemberExpression() || ref.key !== 'object') return null;
+        const key = keyName(parent.node.property, parent.node.computed);
+        const outer = parent.parentPath;
+        if (key === null || !members.has(key) ||
+            (outer.isAssignmentExpression() && parent.key === 'left') ||
+            outer.isUpdateExpression() || outer.isUnaryExpression({operator: 'delete'}) ||
+            (outer.isCallExpression() && parent.key === 'callee')) {
+          return null;
+        }
+        // The name must mean the same where the read is.
+        const target = members.get(key);
+        if (parent.scope.getBinding(target.name) !== path.scope.getBinding(target.name)) {
+          return null;
+        }
+        return {parent, target};
+      });
+      if (reads.some((read) => read === null)) return;
+      for (const read of reads) {
+        read.parent.replaceWith(t.identifier(read.target.name));
+        changes += 1;
+      }
+      path.remove();
+    },
+  });
+  return changes;
+}
+
 export function inlineConstantArrays(ast) {
   let changes = 0;
   traverse.cache.clear();
+  if (inlineHolders(ast)) {
+    changes += 1;
+    traverse.cache.clear();
+  }
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;

@@ -34,6 +34,26 @@ function isStampValue(node) {
   return false;
 }
 
+// A statement that calls a function made on the spot, with a stamp among
+// its strings, and touches nothing the program declares: the check jsjiami
+// and sojson append to see that their stamp is still there.
+function isStampCheck(statement) {
+  const expression = statement.node.expression;
+  if (!t.isCallExpression(expression) || !t.isFunction(expression.callee)) return false;
+  let stamped = false;
+  let touches = false;
+  statement.traverse({
+    StringLiteral(path) {
+      if (STAMP.test(path.node.value)) stamped = true;
+    },
+    ReferencedIdentifier(path) {
+      const binding = path.scope.getBinding(path.node.name);
+      if (binding && !statement.isAncestor(binding.path)) touches = true;
+    },
+  });
+  return stamped && !touches;
+}
+
 // Variables that hold only a stamp (`var version_ = 'jsjiami.com.v7'`, v6's
 // `_0xodB='jsjiami.com.v6'` at the end) and that nothing reads.
 export function removeStamps(ast) {
@@ -61,6 +81,17 @@ export function removeStamps(ast) {
       }
       path.remove();
       removed += 1;
+    },
+  });
+  traverse(ast, {
+    ExpressionStatement(path) {
+      if (path.parentPath.isProgram() && isStampCheck(path)) {
+        path.remove();
+        removed += 1;
+      }
+    },
+    EmptyStatement(path) {
+      if (Array.isArray(path.container)) path.remove();
     },
   });
   return removed;

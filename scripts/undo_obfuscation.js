@@ -34,7 +34,9 @@ function runPasses(ast, context) {
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
     changed += foldLiterals(ast);
-    changed += inlineConstantArrays(ast);
+    const inlined = inlineConstantArrays(ast);
+    context.decoded += inlined;
+    changed += inlined;
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
