@@ -10,7 +10,24 @@ export function obfuscationKind(code) {
   if (/jsjiami\.com\.v6/.test(code)) return 'jsjiami v6';
   if (STAMP.test(code) || /\b__Ox[0-9a-f]+\s*=\s*\[/.test(code)) return 'sojson';
   if (looksLikeJsConfuser(code)) return 'js-confuser';
-  return 'javascript-obfuscator';
+  if (/\b_0x[0-9a-f]{4,}\b/.test(code)) return 'javascript-obfuscator';
+  return null;
+}
+
+// String literals written in escapes (`"\x6e\x61"`, `"\u0076"`) for no
+// reason but to hide them.
+export function countEscapedStrings(ast) {
+  let count = 0;
+  traverse(ast, {
+    StringLiteral(path) {
+      const raw = path.node.extra && path.node.extra.raw;
+      if (raw && /\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4})/.test(raw) &&
+          /[\x20-\x7e]/.test(path.node.value)) {
+        count += 1;
+      }
+    },
+  });
+  return count;
 }
 
 // js-confuser's global lookup and its text decoder's fallbacks.

@@ -20,6 +20,21 @@ import { t, traverse, generate } from './babel.js';
 const MANY_CALLS = 20;
 // Characters of a string literal that count as an encoded store of strings.
 const LONG_STORE = 40;
+// Characters of source a slice may have when it is tried as a lookup of
+// built-in objects.
+const MAX_LOOKUP_SLICE = 20000;
+// Built-in objects a lookup may hand out, by the names code reaches them by.
+const BUILT_INS = [
+  'globalThis', 'Object', 'Array', 'String', 'Number', 'Boolean', 'Symbol',
+  'BigInt', 'Math', 'JSON', 'Date', 'RegExp', 'Error', 'TypeError',
+  'RangeError', 'SyntaxError', 'ReferenceError', 'Promise', 'Map', 'Set',
+  'WeakMap', 'WeakSet', 'Reflect', 'Proxy', 'Function', 'parseInt',
+  'parseFloat', 'isNaN', 'isFinite', 'encodeURIComponent',
+  'decodeURIComponent', 'encodeURI', 'decodeURI', 'escape', 'unescape',
+  'ArrayBuffer', 'DataView', 'Uint8Array', 'Int8Array', 'Uint16Array',
+  'Int16Array', 'Uint32Array', 'Int32Array', 'Float32Array', 'Float64Array',
+  'Intl',
+];
 // Strings in an array that make it a store in its own right.
 const BIG_STORE = 20;
 
@@ -340,7 +355,8 @@ function runRenamedCalls(slice, groups, sandbox) {
   const calls = [];
   for (const group of groups) {
     for (const call of group.calls) {
-      const key = JSON.stringify([group.binding.identifier.name, call.args]);
+      const key = JSON.stringify(
+          [group.binding.identifier.name, call.args, group.globalsOnly ? 1 : 0]);
       call.key = key;
       if (keys.has(key)) continue;
       keys.set(key, calls.length);
@@ -359,7 +375,15 @@ function runRenamedCalls(slice, groups, sandbox) {
       '      var f = eval(call[0]);\n' +
       '      var first = f.apply(this, call[1]);\n' +
       '      var second = f.apply(this, call[1]);\n' +
-      '      out.push(typeof first === "string" && first === second ? first : null);\n' +
+      '      if (first !== second) out.push(null);\n' +
+      '      else if (typeof first === "string" && !call[2]) out.push(first);\n' +
+      '      else if (first && (typeof first === "object" || typeof first === "function")) {\n' +
+      '        var names = ' + JSON.stringify(BUILT_INS) + ', found = null;\n' +
+      '        for (var n = 0; n < names.length && !found; n++) {\n' +
+      '          if (globalThis[names[n]] === first) found = {builtIn: names[n]};\n' +
+      '        }\n' +
+      '        out.push(found);\n' +
+      '      } else out.push(null);\n' +
       '    } catch (e) {\n' +
       '      out.push(null);\n' +
       '    }\n' +
@@ -377,9 +401,15 @@ function replaceCalls(groups, results) {
   for (const group of groups) {
     for (const call of group.calls) {
       const value = results.values[results.keys.get(call.key)];
-      if (typeof value !== 'string' || !call.path.node) continue;
-      call.path.replaceWith(t.stringLiteral(value));
-      replaced += 1;
+      if (!call.path.node) continue;
+      if (typeof value === 'string') {
+        call.path.replaceWith(t.stringLiteral(value));
+        replaced += 1;
+      } else if (value && BUILT_INS.includes(value.builtIn) &&
+                 !call.path.scope.hasBinding(value.builtIn, true)) {
+        call.path.replaceWith(t.identifier(value.builtIn));
+        replaced += 1;
+      }
     }
   }
   return replaced;
@@ -496,7 +526,16 @@ function aliasNames(ast, decoderNames) {
 function decoderSlice(group) {
   const slice = new Slice();
   slice.addBinding(group.binding, null);
-  if (!slice.hasStore) return null;
+  group.globalsOnly = false;
+  if (!slice.hasStore) {
+    // No strings to hand out; it may still hand out built-in objects by
+    // key (js-confuser's global concealing). Small slices only.
+    let size = 0;
+    for (const statement of slice.statements) size += statement.node.end - statement.node.start;
+    if (size > MAX_LOOKUP_SLICE) return null;
+    group.globalsOnly = true;
+    return slice;
+  }
   const asMember = group.calls.some((call) =>
       call.path.parentPath.isMemberExpression() && call.path.key === 'property');
   const enoughCalls = group.calls.length >= 2 || slice.bigStore;
@@ -554,7 +593,13 @@ function runBatch(ast, groups, context) {
   }
   if (!results) return -1;
   const count = replaceCalls(groups, results);
-  for (const group of groups) context.decoderNames.add(group.binding.identifier.name);
+  // A function none of whose calls gave a string is no decoder after all
+  // (some obfuscators hand out pieces of arrays the same way).
+  for (const group of groups) {
+    if (group.calls.some((call) => results.values[results.keys.get(call.key)])) {
+      context.decoderNames.add(group.binding.identifier.name);
+    }
+  }
   for (const statement of statements) context.sliceNodes.add(statement.node);
   if (count) {
     removeDeadAliases(ast, aliasNames(ast, context.decoderNames));

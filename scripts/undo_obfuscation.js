@@ -8,7 +8,7 @@ import { parse, generate } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
-import { obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
 import { unflattenSwitches } from './switch_dispatch.js';
@@ -60,7 +60,7 @@ function runPasses(ast, context) {
 // failed.
 export async function undoObfuscation(code, options) {
   const sandbox = options.sandbox;
-  const kind = obfuscationKind(code);
+  const kind = obfuscationKind(code) || (options.classic ? 'javascript-obfuscator' : null);
   const context = {sandbox, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, failures: []};
   let text = code;
   let changed = false;
@@ -70,7 +70,8 @@ export async function undoObfuscation(code, options) {
     text = cracked;
   }
   const ast = parse(text);
-  const changes = runPasses(ast, context);
+  const escaped = countEscapedStrings(ast);
+  const changes = runPasses(ast, context) + escaped;
   const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes);
   if (changes) {
     text = await runWebcrack(generate(ast), sandbox, false);
@@ -80,9 +81,14 @@ export async function undoObfuscation(code, options) {
     // Webcrack took the decoders away itself.
     context.decoded = 1;
   }
+  let name = kind;
+  if (!name) {
+    name = context.decoded ? 'string array' : 'escapes';
+    if (!context.decoded) context.decoded = escaped;
+  }
   return {
     code: changed ? text : code,
-    kind,
+    kind: name,
     decoded: context.decoded,
     remaining,
     failures: context.failures,

@@ -665,9 +665,13 @@ var Unpacker = (function () {
     var STRING_ARRAY = /\[\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')(?:\s*,\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')){9}/;
     var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|'[^'\n]{0,12}'|"[^"\n]{0,12}")\s*(?:,\s*(?:'[^'\n]{1,12}'|"[^"\n]{1,12}"|-?0x[0-9a-fA-F]+)\s*)?\)/g;
 
+    // Five string literals written wholly in escapes, with no blank between.
+    var ESCAPED_STRINGS = /(?:(["'])(?:\\x[0-9a-fA-F]{2}|\\u[0-9a-fA-F]{4}){2,}\1[^"']{0,200}){5}/;
+
     function showsStringArray(src) {
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
         if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
+        if (ESCAPED_STRINGS.test(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
         var calls = 0;
         LITERAL_CALL.lastIndex = 0;
