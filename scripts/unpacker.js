@@ -575,7 +575,11 @@ var Unpacker = (function () {
     // Bundles make small functions from strings for their own use
     // (Function("return this")()); those are not layers.
     function substantial(code) {
-        return code.length >= 40 || /[;\n]/.test(code.trim());
+        var text = code.trim();
+        // `return (function () {}.constructor("return this")())`: a short
+        // lookup of the global object, as obfuscators write it.
+        if (/^return\b[^;\n]*;?$/.test(text) && text.length < 120) return false;
+        return text.length >= 40 || /[;\n]/.test(text);
     }
 
     // Function("...")() runs its body at once; new Function(...) without a
@@ -734,7 +738,9 @@ var Unpacker = (function () {
                 out += src.slice(at, layer.start) + inner;
                 at = layer.end;
             }
-            return out + src.slice(at);
+            // String arrays around the layers (a layer may be no more than
+            // the obfuscator's own lookup of the global object).
+            return undoStringArrays(out + src.slice(at), tally, kindDepth, depth);
         }
         var whole = wholeTextLayer(src);
         if (whole) {
@@ -742,6 +748,12 @@ var Unpacker = (function () {
             tally.add(whole.kind, wlevel);
             return decode(whole.code, tally, withLevel(kindDepth, whole.kind, wlevel), depth + 1);
         }
+        return undoStringArrays(src, tally, kindDepth, depth);
+    }
+
+    // What string-array obfuscators left in src, undone; src itself when
+    // there is nothing of theirs or nothing could be undone.
+    async function undoStringArrays(src, tally, kindDepth, depth) {
         var classic = hasObfuscatorMarks(src);
         if (classic || showsStringArray(src)) {
             var undone;
