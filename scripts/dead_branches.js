@@ -176,6 +176,8 @@ export function removeDeadBranches(ast) {
         if (dead.node) {
           if (hasBlockFunction(dead)) return;
           names = varsUsedOutside(dead);
+          // Their declaration needs a list to go into.
+          if (names.length && live && !Array.isArray(path.container)) return;
         }
         if (!live) {
           if (names.length) {

@@ -213,6 +213,11 @@ function inlineObject(declarator) {
   const builderNodes = new Set(builders.map((b) => b.node.expression.left));
   const uses = readsOf(binding, builderNodes);
   if (!uses) return 0;
+  // A read while the object is being built may see it unfinished.
+  const builderStatements = new Set(builders.map((b) => b.node));
+  if (uses.reads.some((read) => read.findParent((p) => builderStatements.has(p.node)))) {
+    return 0;
+  }
 
   let changes = 0;
   let left = 0;
