@@ -1,4 +1,201 @@
-// (being written)
+// Branches that can never run, as dead-code injection leaves them once the
+// strings are decoded: comparisons of two literals (`'abc' === 'abc'`,
+// `'xYz' !== 'qWe'`, `0x1 < 0x2`) become booleans, and `if`, `?:`, `&&` and
+// `||` whose test is a literal keep only the branch that runs. A live block is
+// spliced into the statements around it when its let, const, class and
+// function declarations cannot meet a name there; otherwise it stays a
+// block. The `var` names of a dropped branch stay declared when anything
+// else uses them.
+import { t, traverse } from './babel.js';
+
+const COMPARISONS = new Set(['===', '!==', '==', '!=', '<', '>', '<=', '>=']);
+
+// The value of a literal as {value}, or undefined when it is none.
+function literal(node) {
+  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
+      t.isBooleanLiteral(node)) {
+    return {value: node.value};
+  }
+  if (t.isNullLiteral(node)) return {value: null};
+  if (t.isUnaryExpression(node, {operator: '-'}) &&
+      t.isNumericLiteral(node.argument)) {
+    return {value: -node.argument.value};
+  }
+  return undefined;
+}
+
+function compare(operator, a, b) {
+  switch (operator) {
+    case '===': return a === b;
+    case '!==': return a !== b;
+    case '==': return a == b;  // eslint-disable-line eqeqeq
+    case '!=': return a != b;  // eslint-disable-line eqeqeq
+    case '<': return a < b;
+    case '>': return a > b;
+    case '<=': return a <= b;
+    case '>=': return a >= b;
+  }
+  return undefined;
+}
+
+function isInside(path, node) {
+  for (let p = path; p; p = p.parentPath) {
+    if (p.node === node) return true;
+  }
+  return false;
+}
+
+// The `var` names a dropped statement declares that code outside it uses;
+// they stay declared (without their values).
+function varsUsedOutside(path) {
+  const names = [];
+  const keep = (name, scope) => {
+    const binding = scope.getBinding(name);
+    if (!binding || names.includes(name)) return;
+    const uses = [binding.path, ...binding.referencePaths,
+                  ...binding.constantViolations];
+    if (uses.some((use) => !isInside(use, path.node))) names.push(name);
+  };
+  path.traverse({
+    Function(inner) {
+      inner.skip();
+    },
+    VariableDeclaration(inner) {
+      if (inner.node.kind !== 'var') return;
+      for (const name of Object.keys(inner.getBindingIdentifiers())) {
+        keep(name, inner.scope);
+      }
+    },
+  });
+  return names;
+}
+
+function varDeclaration(names) {
+  return t.variableDeclaration('var', names.map(
+      (name) => t.variableDeclarator(t.identifier(name))));
+}
+
+// Whether a branch declares a function in a block of its own, which sloppy
+// code also makes a var of the function around it: such branches stay.
+function hasBlockFunction(path) {
+  let found = false;
+  path.traverse({
+    Function(inner) {
+      if (inner.isFunctionDeclaration() && !inner.parentPath.isProgram() &&
+          inner.parentPath.parentPath && !inner.parentPath.parentPath.isFunction()) {
+        found = true;
+        inner.stop();
+      }
+      inner.skip();
+    },
+  });
+  if (path.isFunctionDeclaration()) found = true;
+  return found;
+}
+
+// The names that a block declares in its own scope.
+function blockScopedNames(block) {
+  const names = [];
+  for (const statement of block.body) {
+    if (t.isVariableDeclaration(statement) && statement.kind !== 'var') {
+      names.push(...Object.keys(t.getBindingIdentifiers(statement)));
+    } else if (t.isClassDeclaration(statement) ||
+               t.isFunctionDeclaration(statement)) {
+      if (statement.id) names.push(statement.id.name);
+    }
+  }
+  return names;
+}
+
+// Whether the live block of an `if` may give its statements to the list
+// around it: nothing it declares for itself is named anywhere in that list
+// outside the block.
+function canSplice(ifPath, block) {
+  if (!Array.isArray(ifPath.container) || block.directives.length) return false;
+  const names = blockScopedNames(block);
+  if (!names.length) return true;
+  const list = ifPath.parentPath;
+  if (!list.isBlockStatement() && !list.isProgram()) return false;
+  let clash = false;
+  list.traverse({
+    Identifier(inner) {
+      if (names.includes(inner.node.name) && !isInside(inner, block)) {
+        clash = true;
+        inner.stop();
+      }
+    },
+  });
+  return !clash;
+}
+
 export function removeDeadBranches(ast) {
-  return 0;
+  let changes = 0;
+  traverse.cache.clear();
+  traverse(ast, {
+    BinaryExpression: {
+      exit(path) {
+        if (!COMPARISONS.has(path.node.operator)) return;
+        const left = literal(path.node.left);
+        const right = literal(path.node.right);
+        if (!left || !right) return;
+        path.replaceWith(t.booleanLiteral(
+            compare(path.node.operator, left.value, right.value)));
+        changes += 1;
+      },
+    },
+    LogicalExpression: {
+      exit(path) {
+        const test = literal(path.node.left);
+        if (!test) return;
+        const {operator} = path.node;
+        if (operator === '??') {
+          path.replaceWith(test.value === null ? path.node.right : path.node.left);
+        } else if ((operator === '&&') === !!test.value) {
+          path.replaceWith(path.node.right);
+        } else {
+          path.replaceWith(path.node.left);
+        }
+        changes += 1;
+      },
+    },
+    ConditionalExpression: {
+      exit(path) {
+        const test = literal(path.node.test);
+        if (!test) return;
+        path.replaceWith(test.value ? path.node.consequent : path.node.alternate);
+        changes += 1;
+      },
+    },
+    IfStatement: {
+      exit(path) {
+        const test = literal(path.node.test);
+        if (!test) return;
+        const live = test.value ? path.node.consequent : path.node.alternate;
+        const dead = path.get(test.value ? 'alternate' : 'consequent');
+        let names = [];
+        if (dead.node) {
+          if (hasBlockFunction(dead)) return;
+          names = varsUsedOutside(dead);
+          // Their declaration needs a list to go into.
+          if (names.length && live && !Array.isArray(path.container)) return;
+        }
+        if (!live) {
+          if (names.length) {
+            path.replaceWith(varDeclaration(names));
+          } else {
+            path.remove();
+          }
+        } else {
+          if (names.length) path.insertBefore(varDeclaration(names));
+          if (t.isBlockStatement(live) && canSplice(path, live)) {
+            path.replaceWithMultiple(live.body);
+          } else {
+            path.replaceWith(live);
+          }
+        }
+        changes += 1;
+      },
+    },
+  });
+  return changes;
 }

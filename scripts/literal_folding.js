@@ -1,4 +1,213 @@
-// (being written)
+// Expressions of literals only, folded to the literal they compute where that
+// is exact: `912066^912097`, `'hs' + 'tfi'`, `!![]`, `typeof 'a'`,
+// `'abc'['length']`, `-(-5)`, `String['fromCharCode'](104, 105)` and a few
+// string methods on literals. Nothing that reads a name is folded (save the
+// global `String`, when the code binds no name of its own so), and a result
+// that would not print back as the same value (-0, NaN, Infinity, numbers
+// beyond the exact integers or with exponents) stays as it was written.
+// Comparisons are left to the dead-branch pass.
+import { t, traverse } from './babel.js';
+
+// Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
+const MAX_STRING = 10000;
+
+const ARITHMETIC = new Set([
+  '+', '-', '*', '/', '%', '**', '&', '|', '^', '<<', '>>', '>>>',
+]);
+
+// The value of a literal operand as {value}, or undefined when it is none.
+function literal(node) {
+  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
+      t.isBooleanLiteral(node)) {
+    return {value: node.value};
+  }
+  if (t.isNullLiteral(node)) return {value: null};
+  if (t.isUnaryExpression(node, {operator: '-'}) &&
+      t.isNumericLiteral(node.argument)) {
+    return {value: -node.argument.value};
+  }
+  return undefined;
+}
+
+// A number that prints back as itself: finite, not -0, an exact integer or a
+// fraction written without exponent.
+function isPrintable(value) {
+  if (!Number.isFinite(value) || Object.is(value, -0)) return false;
+  if (Number.isInteger(value)) return Number.isSafeInteger(value);
+  const magnitude = Math.abs(value);
+  return magnitude >= 1e-6 && magnitude < 1e21;
+}
+
+// The node for a computed value, or null when it has no exact literal.
+function toNode(value) {
+  if (typeof value === 'string') {
+    return value.length <= MAX_STRING ? t.stringLiteral(value) : null;
+  }
+  if (typeof value === 'boolean') return t.booleanLiteral(value);
+  if (typeof value === 'number' && isPrintable(value)) {
+    return value < 0 ? t.unaryExpression('-', t.numericLiteral(-value))
+                     : t.numericLiteral(value);
+  }
+  return null;
+}
+
+function binary(operator, a, b) {
+  switch (operator) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    case '/': return a / b;
+    case '%': return a % b;
+    case '**': return a ** b;
+    case '&': return a & b;
+    case '|': return a | b;
+    case '^': return a ^ b;
+    case '<<': return a << b;
+    case '>>': return a >> b;
+    case '>>>': return a >>> b;
+  }
+  return undefined;
+}
+
+// An empty array or object literal: always truthy, and `!` of it reads
+// nothing.
+function isEmptyAggregate(node) {
+  return (t.isArrayExpression(node) && node.elements.length === 0) ||
+      (t.isObjectExpression(node) && node.properties.length === 0);
+}
+
+function foldUnary(node) {
+  const {operator, argument} = node;
+  if (operator === '!' && isEmptyAggregate(argument)) return {value: false};
+  const operand = literal(argument);
+  if (!operand) return undefined;
+  switch (operator) {
+    case '!': return {value: !operand.value};
+    case 'typeof': return {value: typeof operand.value};
+    case '~': return {value: ~operand.value};
+    case '+': return {value: +operand.value};
+    case '-':
+      // `-5` is already the literal it stands for.
+      if (t.isNumericLiteral(argument)) return undefined;
+      return {value: -operand.value};
+  }
+  return undefined;
+}
+
+function propertyName(member) {
+  if (!member.computed && t.isIdentifier(member.property)) {
+    return member.property.name;
+  }
+  if (member.computed && t.isStringLiteral(member.property)) {
+    return member.property.value;
+  }
+  if (member.computed && t.isNumericLiteral(member.property)) {
+    return String(member.property.value);
+  }
+  return undefined;
+}
+
+// `'abc'['length']` and `'abc'[1]`.
+function foldMember(node) {
+  if (!t.isStringLiteral(node.object)) return undefined;
+  const text = node.object.value;
+  const name = propertyName(node);
+  if (name === 'length') return {value: text.length};
+  if (name !== undefined && /^(0|[1-9]\d*)$/.test(name) &&
+      Number(name) < text.length) {
+    return {value: text[Number(name)]};
+  }
+  return undefined;
+}
+
+// Methods of strings whose result depends on their arguments alone.
+const STRING_METHODS = new Set([
+  'charAt', 'charCodeAt', 'codePointAt', 'concat', 'endsWith', 'includes',
+  'indexOf', 'lastIndexOf', 'padEnd', 'padStart', 'repeat', 'slice',
+  'startsWith', 'substr', 'substring', 'toLowerCase', 'toUpperCase', 'trim',
+  'trimEnd', 'trimStart',
+]);
+
+// Calls of built-ins with literal arguments: `String['fromCharCode'](...)`
+// and string methods on a string literal.
+function foldCall(path) {
+  const {callee} = path.node;
+  if (!t.isMemberExpression(callee)) return undefined;
+  const args = path.node.arguments.map(literal);
+  if (args.some((arg) => !arg)) return undefined;
+  const values = args.map((arg) => arg.value);
+  const name = propertyName(callee);
+  if (name === undefined) return undefined;
+  if (t.isIdentifier(callee.object, {name: 'String'}) &&
+      name === 'fromCharCode' && !path.scope.getBinding('String')) {
+    if (!values.every((v) => Number.isInteger(v) && v >= 0 && v <= 0xffff)) {
+      return undefined;
+    }
+    return {value: String.fromCharCode(...values)};
+  }
+  if (t.isStringLiteral(callee.object) && STRING_METHODS.has(name)) {
+    if (!values.every((v) => typeof v === 'string' ||
+                             (typeof v === 'number' && Math.abs(v) < 1e6))) {
+      return undefined;
+    }
+    if (name === 'repeat' &&
+        callee.object.value.length * (values[0] || 0) > MAX_STRING) {
+      return undefined;
+    }
+    try {
+      return {value: String.prototype[name].apply(callee.object.value, values)};
+    } catch (e) {
+      return undefined;  // it throws when run: leave it to throw
+    }
+  }
+  return undefined;
+}
+
+function replace(path, found) {
+  if (!found) return 0;
+  const node = toNode(found.value);
+  if (!node) return 0;
+  path.replaceWith(node);
+  return 1;
+}
+
 export function foldLiterals(ast) {
-  return 0;
+  let changes = 0;
+  traverse.cache.clear();
+  traverse(ast, {
+    // On the way out, so that inner expressions are folded first.
+    BinaryExpression: {
+      exit(path) {
+        const {operator} = path.node;
+        if (!ARITHMETIC.has(operator)) return;
+        const left = literal(path.node.left);
+        const right = literal(path.node.right);
+        if (!left || !right) return;
+        changes += replace(path, {value: binary(operator, left.value, right.value)});
+      },
+    },
+    UnaryExpression: {
+      exit(path) {
+        changes += replace(path, foldUnary(path.node));
+      },
+    },
+    MemberExpression: {
+      exit(path) {
+        // Not a target nor a method being called on the string.
+        if (path.parentPath.isAssignmentExpression({left: path.node}) ||
+            path.parentPath.isUpdateExpression() ||
+            path.parentPath.isUnaryExpression({operator: 'delete'}) ||
+            path.parentPath.isCallExpression({callee: path.node})) {
+          return;
+        }
+        changes += replace(path, foldMember(path.node));
+      },
+    },
+    CallExpression: {
+      exit(path) {
+        changes += replace(path, foldCall(path));
+      },
+    },
+  });
+  return changes;
 }

@@ -1,0 +1,182 @@
+// The decoder's passes after its string decoders (proxy objects, literal
+// folding, dead branches, switch dispatch loops), on small hand-written
+// snippets in the shapes string-array obfuscators leave. Each holds a string
+// array and a decoder of its own, so that the text reaches the passes; names
+// carry no obfuscator marks, so webcrack's own passes do not run first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/script_host.h"
+#include "scripts/run_unpacker.h"
+
+namespace bramble {
+namespace {
+
+// A self-replacing string array and its decoder: _0xdec(0x10) is 'Hello, '.
+const std::string kStrings =
+    "function _0xarr() {\n"
+    "  var s = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
+    "           'same', 'xYz', 'qWe', 'push', 'join'];\n"
+    "  _0xarr = function () { return s; };\n"
+    "  return _0xarr();\n"
+    "}\n"
+    "function _0xdec(i) {\n"
+    "  var a = _0xarr();\n"
+    "  _0xdec = function (i) { return a[i - 0x10]; };\n"
+    "  return _0xdec(i);\n"
+    "}\n";
+
+// JSON of results() after `code` runs in a fresh host.
+std::string Results(const std::string& code) {
+  ScriptHost host;
+  host.Init();
+  host.ExecuteStatement(code);
+  std::string json = host.GetError().Number == "0"
+                         ? host.Eval("JSON.stringify(results())")
+                         : "error: " + host.GetError().Description;
+  host.Destroy();
+  return json;
+}
+
+struct Case {
+  std::string name;
+  std::string code;  // follows kStrings
+  // Text the passes must take away, and text that must stay.
+  std::vector<std::string> gone;
+  std::vector<std::string> kept;
+};
+
+TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
+  const std::vector<Case> cases = {
+      {"proxy objects: a literal, operators either way round, a call, an "
+       "alias, one built by assignments",
+       "function greet(name) {\n"
+       "  var _0xobj = {'plus': function (a, b) { return a + b; },\n"
+       "                'swapped': function (a, b) { return b - a; },\n"
+       "                'str': _0xdec(0x11)};\n"
+       "  var _0xalias = _0xobj;\n"
+       "  return _0xobj['plus'](_0xalias['plus'](_0xdec(0x10), name),\n"
+       "                        _0xobj['str']) + _0xalias.swapped(1, 3);\n"
+       "}\n"
+       "var who = {me: function () { return this === who; }};\n"
+       "function results() {\n"
+       "  var _0xcalls = {};\n"
+       "  _0xcalls['callIt'] = function (f, a) { return f(a); };\n"
+       "  _0xcalls['isSame'] = function (a, b) { return a === b; };\n"
+       "  _0xcalls['n'] = 3;\n"
+       "  return [_0xcalls['callIt'](greet, _0xdec(0x12)),\n"
+       "          _0xcalls['callIt'](greet, _0xdec(0x13))[_0xdec(0x14)],\n"
+       "          _0xdec(0x15)[_0xdec(0x16)](_0xcalls['n']),\n"
+       "          _0xcalls['isSame'](_0xcalls.n, 3),\n"
+       "          _0xcalls['callIt'](who.me, 1)];\n"
+       "}\n",
+       {"_0xobj", "_0xalias", "_0xcalls"},
+       {}},
+      {"a proxy object that is written after it is built stays",
+       "function results() {\n"
+       "  var _0xkeep = {'first': _0xdec(0x12)};\n"
+       "  var before = _0xkeep['first'];\n"
+       "  _0xkeep['first'] = _0xdec(0x13);\n"
+       "  return [before, _0xkeep['first'], _0xdec(0x10), _0xdec(0x11),\n"
+       "          _0xdec(0x14)];\n"
+       "}\n",
+       {},
+       {"_0xkeep"}},
+      {"literal folding and dead branches",
+       "function results() {\n"
+       "  var out = [];\n"
+       "  if (_0xdec(0x17) === _0xdec(0x17)) {\n"
+       "    out[_0xdec(0x1a)](912066 ^ 912097);\n"
+       "  } else {\n"
+       "    out[_0xdec(0x1a)]('deadOne');\n"
+       "  }\n"
+       "  if (_0xdec(0x18) !== _0xdec(0x19)) {\n"
+       "    const k = 'hs' + 'tfi';\n"
+       "    out[_0xdec(0x1a)](k);\n"
+       "  } else {\n"
+       "    var unused = 'deadTwo';\n"
+       "    out[_0xdec(0x1a)](unused);\n"
+       "  }\n"
+       "  out[_0xdec(0x1a)](!![] ? 'yes' : 'deadThree', ![] || 'or',\n"
+       "      typeof 'abc', 'abc'['length'], -(-5),\n"
+       "      String['fromCharCode'](104, 105), 0x1 < 0x2,\n"
+       "      _0xdec(0x18) === _0xdec(0x19) && 'deadFour',\n"
+       "      Object.is(-0 * 1, -0), 0.1 + 0.2);\n"
+       "  return out;\n"
+       "}\n",
+       {"deadOne", "deadTwo", "deadThree", "deadFour", "912066", "fromCharCode",
+        "![]"},
+       {"\"hstfi\""}},
+      {"switch dispatch loops, with a return ending the order",
+       "function results() {\n"
+       "  var out = [];\n"
+       "  var _0xorder = '3|1|0|2'['split']('|'), _0xi = 0x0;\n"
+       "  while (!![]) {\n"
+       "    switch (_0xorder[_0xi++]) {\n"
+       "      case '0': out[_0xdec(0x1a)](_0xdec(0x12)); continue;\n"
+       "      case '1': var n = out.length; out[_0xdec(0x1a)](n); continue;\n"
+       "      case '2': return out[_0xdec(0x1b)](_0xdec(0x11)) + tail(out);\n"
+       "      case '3': out[_0xdec(0x1a)](_0xdec(0x13)); continue;\n"
+       "    }\n"
+       "    break;\n"
+       "  }\n"
+       "}\n"
+       "function tail(list) {\n"
+       "  const _0xsteps = '1|0'.split('|');\n"
+       "  let _0xk = 0;\n"
+       "  for (;;) {\n"
+       "    switch (_0xsteps[_0xk++]) {\n"
+       "      case '0': list.push(_0xdec(0x15)); continue;\n"
+       "      case '1':\n"
+       "        for (var j = 0; j < 3; j++) {\n"
+       "          if (j === 2) break;\n"
+       "          list.push(j);\n"
+       "        }\n"
+       "        continue;\n"
+       "    }\n"
+       "    break;\n"
+       "  }\n"
+       "  return list.length;\n"
+       "}\n",
+       {"switch", "split", "_0xorder", "_0xsteps"},
+       {}},
+      {"a dispatch whose case breaks out stays",
+       "function results() {\n"
+       "  var out = [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "             _0xdec(0x14)];\n"
+       "  var _0xorder = '1|0'['split']('|'), _0xi = 0;\n"
+       "  while (true) {\n"
+       "    switch (_0xorder[_0xi++]) {\n"
+       "      case '0': out.push(0); break;\n"
+       "      case '1': out.push(1); continue;\n"
+       "    }\n"
+       "    break;\n"
+       "  }\n"
+       "  return out;\n"
+       "}\n",
+       {},
+       {"switch", "split"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = kStrings + c.code;
+    const Unpacked result = RunUnpacker(original);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    const std::string& decoded = result.text;
+    EXPECT_EQ(decoded.find("_0xdec("), std::string::npos) << decoded;
+    EXPECT_EQ(Results(decoded), Results(original)) << decoded;
+    for (const std::string& text : c.gone) {
+      EXPECT_EQ(decoded.find(text), std::string::npos) << text << "\n"
+                                                       << decoded;
+    }
+    for (const std::string& text : c.kept) {
+      EXPECT_NE(decoded.find(text), std::string::npos) << text << "\n"
+                                                       << decoded;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bramble
