@@ -632,7 +632,9 @@ var Unpacker = (function () {
             }
         }
         if (depth !== 0 || lastClose < 0 || src[lastClose] !== ')') return null;
-        if (!/^\s*(?:;|\n|\r|\}|$)/.test(src.slice(lastClose + 1, lastClose + 3))) return null;
+        var after = lastClose + 1;
+        while (src[after] === ' ' || src[after] === '\t') after += 1;
+        if (after < src.length && !/[;\n\r}]/.test(src[after])) return null;
         return {end: lastClose + 1, literal: literal};
     }
 
