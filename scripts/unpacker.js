@@ -348,17 +348,27 @@ var Unpacker = (function () {
 
     // Installed in the sandbox's fresh global before the code runs: eval,
     // Function (also as every function's constructor) and the timers record
-    // the code they are given instead of running it. Short functions that
-    // only hand back a value ("return eval", return "...") do run, since
-    // encoders build their payload with them. The first capture ends the
-    // run. Code that captures nothing but yields a string (JSFuck written
-    // without its eval) gives that string.
+    // the code they are given instead of running it, and document.write and
+    // writeln record what they are given. Short functions that only hand back
+    // a value ("return eval", return "...") do run, since encoders build
+    // their payload with them. The first capture ends the run; writes do
+    // not, and what was written counts even when the code fails afterwards
+    // (it was written for a browser). The stand-ins say they are native code
+    // to code that checks. Code that captures nothing but yields a string
+    // (JSFuck written without its eval) gives that string.
     var SANDBOX_PRELUDE = [
         'var __bramble = (function (g) {',
         '  var captured = [];',
+        '  var written = [];',
         '  var RealFunction = Function;',
         '  var realEval = eval;',
+        '  var realToString = RealFunction.prototype.toString;',
         '  var STOP = {};',
+        '  var natives = new Map();',
+        '  function native(fn, name) {',
+        '    natives.set(fn, "function " + name + "() {\\n    [native code]\\n}");',
+        '    return fn;',
+        '  }',
         '  function capture(code) {',
         '    captured.push(String(code));',
         '    throw STOP;',
@@ -369,23 +379,48 @@ var Unpacker = (function () {
         '    if (/^\\s*return\\b/.test(body)) return real;',
         '    return function () { capture(body); };',
         '  }',
+        '  native(FakeFunction, "Function");',
         '  FakeFunction.prototype = RealFunction.prototype;',
         '  Object.defineProperty(RealFunction.prototype, "constructor",',
         '      {value: FakeFunction, writable: true, configurable: true});',
+        '  Object.defineProperty(RealFunction.prototype, "toString", {',
+        '    value: native(function toString() {',
+        '      return natives.has(this) ? natives.get(this) : realToString.call(this);',
+        '    }, "toString"), writable: true, configurable: true});',
         '  g.Function = FakeFunction;',
-        '  g.eval = function (code) {',
+        '  g.eval = native(function (code) {',
         '    if (typeof code !== "string") return code;',
         '    capture(code);',
-        '  };',
-        '  g.setTimeout = g.setInterval = function (code) {',
+        '  }, "eval");',
+        '  g.setTimeout = native(function (code) {',
         '    if (typeof code === "string") capture(code);',
+        '  }, "setTimeout");',
+        '  g.setInterval = native(function (code) {',
+        '    if (typeof code === "string") capture(code);',
+        '  }, "setInterval");',
+        '  function write(end) {',
+        '    return function () {',
+        '      written.push(Array.prototype.join.call(arguments, "") + end);',
+        '    };',
+        '  }',
+        '  g.document = {',
+        '    write: native(write(""), "write"),',
+        '    writeln: native(write("\\n"), "writeln"),',
+        '    open: function () { return g.document; },',
+        '    close: function () {}',
         '  };',
-        '  g.window = g.self = g;',
-        '  return {captured: captured, STOP: STOP, run: function (code) {',
+        '  g.window = g.self = g.top = g.parent = g;',
+        '  return {run: function (code) {',
         '    var value;',
-        '    try { value = realEval(code); } catch (e) { if (e !== STOP) throw e; }',
-        '    if (!captured.length && typeof value === "string") captured.push(value);',
-        '    return captured;',
+        '    try {',
+        '      value = realEval(code);',
+        '    } catch (e) {',
+        '      if (e !== STOP && !written.length) throw e;',
+        '    }',
+        '    if (captured.length) return {code: captured[captured.length - 1], how: "eval"};',
+        '    if (written.length) return {code: written.join(""), how: "write"};',
+        '    if (typeof value === "string") return {code: value, how: "value"};',
+        '    return null;',
         '  }};',
         '})(this);'
     ].join('\n');
@@ -393,26 +428,28 @@ var Unpacker = (function () {
     // Why sandboxed decoders failed, in this run.
     var failures = [];
 
-    // The code that `code` would run, captured in the sandbox, or null
-    // (with the reason kept in failures when the sandbox failed).
-    function captureInSandbox(code) {
+    // What `code` would run or write, captured in the sandbox: {code, how},
+    // how being 'eval' for code handed to eval, Function or a timer, 'write'
+    // for what went to document.write, 'value' for a string it yielded; or
+    // null (with the reason kept in failures when the sandbox failed, unless
+    // `quiet`).
+    function captureInSandbox(code, quiet) {
         var result;
         try {
             result = brambleSandbox(SANDBOX_PRELUDE + '\n__bramble.run(' + JSON.stringify(code) + ');');
         } catch (e) {
-            failures.push(String(e && e.message || e));
+            if (!quiet) failures.push(String(e && e.message || e));
             return null;
         }
         if (typeof result !== 'string') return null;
         var captured = JSON.parse(result);
-        if (!Array.isArray(captured) || captured.length === 0) return null;
-        var last = captured[captured.length - 1];
-        return typeof last === 'string' ? last : null;
+        if (!captured || typeof captured.code !== 'string') return null;
+        return captured;
     }
 
     // ---- Finding layers in a text ---------------------------------------
 
-    var WRAPPER_START = /\b(eval|Function|setTimeout|setInterval)\s*\(/g;
+    var WRAPPER_START = /\b(eval|Function|setTimeout|setInterval|document\.writeln|document\.write)\s*\(/g;
 
     // A decoded layer: where it was, what it held, and its kind.
     function Layer(start, end, code, kind) {
@@ -430,8 +467,8 @@ var Unpacker = (function () {
             'unescape': function (s) { return unescape(s); },
             'decodeURIComponent': function (s) { return decodeURIComponent(s); },
             'decodeURI': function (s) { return decodeURI(s); },
-            'atob': function (s) { return atob(s); },
-            'window.atob': function (s) { return atob(s); }
+            'atob': base64,
+            'window.atob': base64
         };
         r = new Reader(src, open + 1);
         r.blank();
@@ -462,6 +499,26 @@ var Unpacker = (function () {
         } catch (e) {
             return null;
         }
+    }
+
+    // atob, which the decoder's global does not always have: each
+    // character for a byte; throws on what is not base64.
+    function base64(text) {
+        var digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+        var s = text.replace(/[\t\n\f\r ]/g, '').replace(/={1,2}$/, '');
+        if (s.length % 4 === 1 || /[^A-Za-z0-9+\/]/.test(s)) throw new Error('not base64');
+        var out = '';
+        var bits = 0;
+        var value = 0;
+        for (var i = 0; i < s.length; i += 1) {
+            value = (value << 6) | digits.indexOf(s[i]);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out += String.fromCharCode((value >> bits) & 0xff);
+            }
+        }
+        return out;
     }
 
     // The string arguments of Function(...) or new Function(...), or null.
@@ -531,6 +588,7 @@ var Unpacker = (function () {
             if (close < 0) continue;
             var layer = m[1] === 'eval' ? evalLayer(src, start, open, close)
                 : m[1] === 'Function' ? functionLayer(src, start, open, close)
+                : m[1].startsWith('document.') ? documentWriteLayer(src, start, open, close, m[1])
                 : timerLayer(src, start, open, close, m[1]);
             if (layer) {
                 layers.push(layer);
@@ -540,36 +598,174 @@ var Unpacker = (function () {
         return layers;
     }
 
+    // JSFuck-like statements: []["filter"]["constructor"]("code")() and
+    // the like, made of []()!+ and string literals, that hand code to the
+    // Function constructor. Each runs in the sandbox; one that captures
+    // code is a layer.
+    var STATEMENT_START = /(?:^|[;{}\n])[ \t]*[\[(]/g;
+
+    // Where the run of []()!+ and string literals that starts at `i` ends
+    // as a whole statement, with whether it holds a literal; null when it is
+    // no such statement.
+    function jsfuckStatementEnd(src, i) {
+        var depth = 0;
+        var literal = false;
+        var lastClose = -1;
+        for (var j = i; j < src.length; j += 1) {
+            var ch = src[j];
+            if (ch === '"' || ch === '\'') {
+                var end = skipString(src, j);
+                if (end < 0) return null;
+                literal = true;
+                j = end - 1;
+            } else if (ch === '[' || ch === '(') {
+                depth += 1;
+            } else if (ch === ']' || ch === ')') {
+                depth -= 1;
+                if (depth < 0) return null;
+                if (depth === 0) lastClose = j;
+            } else if (ch === '!' || ch === '+' || ch === ' ' || ch === '\t' ||
+                       ((ch === '\n' || ch === '\r') && depth > 0)) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        if (depth !== 0 || lastClose < 0 || src[lastClose] !== ')') return null;
+        var after = lastClose + 1;
+        while (src[after] === ' ' || src[after] === '\t') after += 1;
+        if (after < src.length && !/[;\n\r}]/.test(src[after])) return null;
+        return {end: lastClose + 1, literal: literal};
+    }
+
+    function findConstructorCalls(src) {
+        if (!/constructor|\]\s*\[/.test(src)) return [];
+        var starts = [];
+        var m;
+        STATEMENT_START.lastIndex = 0;
+        while ((m = STATEMENT_START.exec(src)) !== null) {
+            starts.push(m.index + m[0].length - 1);
+            STATEMENT_START.lastIndex = m.index + m[0].length;
+        }
+        if (!starts.length) return [];
+        var inCode = positionsInCode(src, starts);
+        var layers = [];
+        var from = 0;
+        for (var n = 0; n < starts.length; n += 1) {
+            var start = starts[n];
+            if (start < from || !inCode.has(start)) continue;
+            var found = jsfuckStatementEnd(src, start);
+            if (!found) continue;
+            var text = src.slice(start, found.end);
+            if (text.indexOf('](') < 0 || !(found.literal || text.length > 40)) continue;
+            var captured = captureInSandbox(text, true);
+            if (captured === null || captured.how === 'value' || captured.code === text) continue;
+            layers.push(captured.how === 'write' ? writeLayer(start, found.end, captured.code)
+                        : new Layer(start, found.end, captured.code, 'JSFuck'));
+            from = found.end;
+        }
+        return layers;
+    }
+
+    // The layers of both finders, in order, not overlapping.
+    function findLayers(src) {
+        var all = findWrappers(src).concat(findConstructorCalls(src));
+        all.sort(function (x, y) { return x.start - y.start; });
+        var layers = [];
+        var from = 0;
+        all.forEach(function (layer) {
+            if (layer.start >= from) {
+                layers.push(layer);
+                from = layer.end;
+            }
+        });
+        return layers;
+    }
+
     function evalLayer(src, start, open, close) {
         var inner = new Reader(src, open + 1);
         inner.blank();
         var argStart = inner.pos;
         var head = PACKED_HEAD.exec(src.slice(argStart, argStart + 200));
+        var args = null;
         if (head) {
             var braceOpen = argStart + head[0].length - 1;
             var braceClose = matchBracket(src, braceOpen);
             if (braceClose < 0) return null;
             var callOpen = new Reader(src, braceClose + 1);
-            var decoder = knownDecoder(src.slice(braceOpen + 1, braceClose), head[1]);
-            if (decoder && callOpen.take('(')) {
+            if (callOpen.take('(')) {
                 var argsOpen = callOpen.pos - 1;
                 var argsClose = matchBracket(src, argsOpen);
                 if (argsClose >= 0 && new Reader(src, argsClose + 1).atEnd(close)) {
-                    var args = packedArguments(src, argsOpen, argsClose);
-                    if (args) {
-                        return new Layer(start, close + 1, rebuild(args, decoder), 'p,a,c,k,e,d');
-                    }
+                    args = packedArguments(src, argsOpen, argsClose);
+                }
+            }
+            var decoder = knownDecoder(src.slice(braceOpen + 1, braceClose), head[1]);
+            if (decoder && args) {
+                // A rebuild that leaves the payload as it was has decoded
+                // nothing: then the decoder itself has its say.
+                var rebuilt = rebuild(args, decoder);
+                if (rebuilt !== args.payload) {
+                    return new Layer(start, close + 1, rebuilt, 'p,a,c,k,e,d');
                 }
             }
         }
         if (head || /^\(*\s*function\b/.test(src.slice(argStart, argStart + 64))) {
-            var captured = captureInSandbox(src.slice(start, close + 1));
+            var layerText = src.slice(start, close + 1);
+            var captured = captureInSandbox(layerText);
             if (captured === null) return null;
-            return new Layer(start, close + 1, captured, head ? 'p,a,c,k,e,d' : 'eval');
+            if (captured.how === 'write') return writeLayer(start, close + 1, captured.code);
+            if (captured.code === layerText || (args && captured.code === args.payload)) {
+                failures.push('the decoder gave back its text undecoded');
+                return null;
+            }
+            return new Layer(start, close + 1, captured.code, head ? 'p,a,c,k,e,d' : 'eval');
         }
         var code = decodedArgument(src, open, close);
         if (code === null) return null;
         return new Layer(start, close + 1, code, 'eval');
+    }
+
+    // document.write(unescape("...")) and the like: what is written, as a
+    // layer that holds HTML (decoded as a page in its turn).
+    function documentWriteLayer(src, start, open, close, name) {
+        var direct = new Reader(src, open + 1);
+        if (direct.string() !== null && direct.atEnd(close)) return null;
+        var html = decodedArgument(src, open, close);
+        if (html === null) return null;
+        return writeLayer(start, close + 1, name === 'document.writeln' ? html + '\n' : html);
+    }
+
+    function writeLayer(start, end, html) {
+        var layer = new Layer(start, end, writeCall(html), 'document.write');
+        layer.html = html;
+        return layer;
+    }
+
+    // document.write with the HTML as a literal, safe inside a script
+    // element.
+    function writeCall(html) {
+        return 'document.write(' + JSON.stringify(html).replace(/<\//g, '<\\/') + ')';
+    }
+
+    // The HTML that `code` writes when it is nothing but document.write
+    // calls with literal strings; null otherwise.
+    function onlyWrites(code) {
+        var r = new Reader(code, 0);
+        var html = '';
+        var calls = 0;
+        for (;;) {
+            while (r.take(';')) {}
+            if (r.atEnd(code.length)) break;
+            var m = /^document\.write(ln)?\s*\(/.exec(code.slice(r.pos, r.pos + 40));
+            if (!m) return null;
+            r.pos += m[0].length;
+            var s = r.string();
+            if (s === null || !r.take(')')) return null;
+            html += m[1] ? s + '\n' : s;
+            calls += 1;
+        }
+        return calls ? html : null;
     }
 
     // Bundles make small functions from strings for their own use
@@ -625,7 +821,8 @@ var Unpacker = (function () {
         }
         if (kind) {
             var captured = captureInSandbox(text);
-            return captured === null ? null : {code: captured, kind: kind};
+            if (captured === null || captured.code.trim() === text) return null;
+            return {code: captured.code, kind: kind};
         }
         if (/^(?:\\x[0-9a-fA-F]{2}|\\u[0-9a-fA-F]{4}|\\u\{[0-9a-fA-F]+\})+$/.test(text)) {
             return {code: stringValue('"' + text + '"'), kind: 'escapes'};
@@ -726,7 +923,7 @@ var Unpacker = (function () {
         if (depth === 0 && /^\s*</.test(src)) {
             return decodeScripts(src, tally, kindDepth, depth);
         }
-        var layers = findWrappers(src);
+        var layers = findLayers(src);
         if (layers.length) {
             var out = '';
             var at = 0;
@@ -734,7 +931,11 @@ var Unpacker = (function () {
                 var layer = layers[i];
                 var level = (kindDepth[layer.kind] || 0) + 1;
                 tally.add(layer.kind, level);
-                var inner = await decode(layer.code, tally, withLevel(kindDepth, layer.kind, level), depth + 1);
+                var innerDepth = withLevel(kindDepth, layer.kind, level);
+                // What a layer writes is HTML: a page of its own.
+                var inner = layer.html === undefined
+                    ? await decode(layer.code, tally, innerDepth, depth + 1)
+                    : writeCall(await decodeScripts(layer.html, tally, innerDepth, depth + 1));
                 out += src.slice(at, layer.start) + inner;
                 at = layer.end;
             }
@@ -799,9 +1000,16 @@ var Unpacker = (function () {
         for (var i = 0; i < found.length; i += 1) {
             var f = found[i];
             var bodyStart = f.index + f.m[1].length;
-            out += src.slice(at, bodyStart);
-            out += await decode(f.m[2], tally, kindDepth, depth + 1);
-            at = bodyStart + f.m[2].length;
+            var body = await decode(f.m[2], tally, kindDepth, depth + 1);
+            // A script that decodes to nothing but writing HTML gives way to
+            // that HTML, as in the browser.
+            var written = body !== f.m[2] ? onlyWrites(body) : null;
+            if (written !== null) {
+                out += src.slice(at, f.index) + written;
+            } else {
+                out += src.slice(at, bodyStart) + body + f.m[3];
+            }
+            at = f.index + f.m[0].length;
         }
         return out + src.slice(at);
     }

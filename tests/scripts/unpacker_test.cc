@@ -67,8 +67,10 @@ std::string JsFuck(const std::string& code, bool with_eval) {
               code);
 }
 
-std::string OldEncoder(const std::string& name, const std::string& code) {
-  return Node({kSourceDir + "/tests/scripts/samples/encoders.js", name}, code);
+std::string OldEncoder(const std::string& name, const std::string& code,
+                       const std::string& variant = "") {
+  return Node(
+      {kSourceDir + "/tests/scripts/samples/encoders.js", name, variant}, code);
 }
 
 // A value the decoded code computes, in a fresh engine.
@@ -81,6 +83,55 @@ std::string Compute(const std::string& code, const std::string& expression) {
                           : "error: " + host.GetError().Description;
   host.Destroy();
   return value;
+}
+
+// The value of an expression in a fresh engine, for building samples.
+std::string Js(const std::string& expression) {
+  ScriptHost host;
+  host.Init();
+  std::string value = host.Eval(expression);
+  host.Destroy();
+  return value;
+}
+
+// `text` as a single-quoted JavaScript string literal.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\\' || ch == '\'') quoted += '\\';
+    quoted += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+  }
+  return quoted + "'";
+}
+
+// The published decoder of a packed call with its method names in escaped
+// strings and its numbers as XOR pairs, as some packers hide it.
+std::string EscapedDecoder(std::string packed) {
+  const size_t call = packed.find("}('");
+  std::string decoder = packed.substr(0, call);
+  const std::vector<std::pair<std::string, std::string>> hidden = {
+      {"String.fromCharCode", "String['\\x66romCharCode']"},
+      {".replace(", "['\\u0072eplace']("},
+      {".toString(36)", "['\\x74oString'](912066^912102)"},
+      {">35?", ">(912066^912097)?"},
+      {"c+29", "c+(912066^912095)"}};
+  for (const auto& [from, to] : hidden) {
+    for (size_t at = decoder.find(from); at != std::string::npos;
+         at = decoder.find(from, at + to.size())) {
+      decoder.replace(at, from.size(), to);
+    }
+  }
+  return decoder + packed.substr(call);
+}
+
+// A decoder of its own around `code` (ASCII): a named function expression
+// that XORs each character with a key written as an XOR pair.
+std::string ShieldedEval(const std::string& code) {
+  std::string xored;
+  for (char ch : code) xored += static_cast<char>(ch ^ 5);
+  return "eval(function $(n,D){var o='';for(var i=0;i<n.length;i++)o+="
+         "String['\\x66romCharCode'](n.charCodeAt(i)^D);return o}(" +
+         Quoted(xored) + ",912066^912071))";
 }
 
 // What the decoder itself would give when run (the call without eval).
@@ -162,44 +213,151 @@ TEST(UnpackerTest, PublishedDecoderVariantsDecodeAsTheirDecoderWould) {
 TEST(UnpackerTest, WrappersAndEncodersGiveBackCodeThatComputesTheSame) {
   const std::string code =
       "var greeting = \"hello\"; var decoded = greeting + ' ' + (6 * 7);";
+  const std::string quoted = Quoted(code);
   struct Case {
-    std::string input, kind;
+    std::string input, summary;
   };
   const std::vector<Case> cases = {
       {"eval(\"var greeting = \\\"hello\\\"; var decoded = greeting + ' ' + "
        "(6 * 7);\")",
-       "eval"},
+       "1 段 eval"},
       {"eval(unescape('var%20greeting%20%3D%20%22hello%22%3B%20var%20decoded"
        "%20%3D%20greeting%20+%20%27%20%27%20+%20%286%20*%207%29%3B'))",
-       "eval"},
+       "1 段 eval"},
       {"eval(decodeURIComponent('var%20greeting%20%3D%20%22hello%22%3B%20var"
        "%20decoded%20%3D%20greeting%20%2B%20%27%20%27%20%2B%20(6%20*%207)%3B'"
        "))",
-       "eval"},
+       "1 段 eval"},
       {"var%20greeting%20%3D%20%22hello%22%3B%20var%20decoded%20%3D%20greeti"
        "ng%20%2B%20%27%20%27%20%2B%20(6%20*%207)%3B",
-       "URL"},
+       "1 段 URL"},
       {"Function('globalThis.greeting = \"hello\"; globalThis.decoded = "
        "greeting + \\' \\' + (6 * 7);')()",
-       "Function"},
+       "1 段 Function"},
       // A decoder of its own: run in the sandbox, its eval captured.
       {"eval(function(s){return s.split('').reverse().join('')}(" +
            std::string("';)7 * 6( + \" \" + gniteerg = dedoced rav ;\"olleh\" "
                        "= gniteerg rav'))"),
-       "eval"},
-      {JsFuck(code, true), "JSFuck"},
-      {JsFuck(code, false), "JSFuck"},
-      {OldEncoder("aaencode", code), "AAencode"},
-      {OldEncoder("jjencode", code), "JJencode"},
+       "1 段 eval"},
+      {JsFuck(code, true), "1 段 JSFuck"},
+      {JsFuck(code, false), "1 段 JSFuck"},
+      {OldEncoder("aaencode", code), "1 段 AAencode"},
+      {OldEncoder("jjencode", code), "1 段 JJencode"},
+      // JSFuck-like calls with some pieces as plain literals, whole or as a
+      // statement among others.
+      {"[][\"filter\"][\"constructor\"](" + quoted + ")()", "1 段 JSFuck"},
+      {"var before = 1;\n[][(![]+[])[+[]]+'lat'][\"constr\"+\"uctor\"](" +
+           quoted + ")();\nvar after = 2;",
+       "1 段 JSFuck"},
+      {"[]['flat']['constructor']('return eval')()(" + quoted + ")",
+       "1 段 JSFuck"},
+      // Escaped decoders: the outer one comes off in the sandbox, then the
+      // inner layer in turn.
+      {EscapedDecoder(Pack(Pack(code))), "2 层 p,a,c,k,e,d"},
+      {ShieldedEval(Pack(code)), "1 段 eval，1 段 p,a,c,k,e,d"},
+      {ShieldedEval("eval(" + quoted + ")"), "2 层 eval"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 100));
     const Unpacked result = RunUnpacker(TextFromUtf8(c.input));
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-    EXPECT_EQ(result.summary, TextFromUtf8("1 段 " + c.kind))
-        << c.input.substr(0, 80);
+    EXPECT_EQ(result.summary, TextFromUtf8(c.summary));
     EXPECT_EQ(Compute(result.text, "decoded"), "hello 42") << result.text;
     EXPECT_NE(result.text.find("\"hello\""), std::string::npos) << result.text;
+  }
+}
+
+TEST(UnpackerTest, WrittenHtmlTakesThePlaceOfTheScriptThatWritesIt) {
+  const std::string code = "var decoded = 'hello ' + 6 * 7;";
+  const std::string script = "<script>" + code + "</script>";
+  const std::string shifted = Js("JSON.stringify(Array.from(" + Quoted(script) +
+                                 ", c => String.fromCharCode(c.charCodeAt(0) "
+                                 "+ 1)).join(''))");
+  struct Case {
+    std::string input, expected, summary;
+  };
+  const std::vector<Case> cases = {
+      {"<p>a</p><script>document.write(unescape(" +
+           Quoted(Js("escape(" + Quoted(script) + ")")) + "))</script><p>b</p>",
+       "<p>a</p>" + script + "<p>b</p>", "1 段 document.write"},
+      {"<script>document.writeln(decodeURIComponent('%3Cb%3Ex%3C%2Fb%3E'));"
+       "</script>",
+       "<b>x</b>\n", "1 段 document.write"},
+      {"<script>document.write(atob(" +
+           Quoted(Node({"-e",
+                        "process.stdout.write(Buffer.from(process.argv[1])."
+                        "toString('base64'))",
+                        "<script>" + Pack(code) + "</script>"},
+                       "")) +
+           "))</script>",
+       script, "1 段 document.write，1 段 p,a,c,k,e,d"},
+      {"<script>" +
+           Pack("document.write(String.fromCharCode(60,105,62,104,105))") +
+           "</script>",
+       "<i>hi", "1 段 p,a,c,k,e,d，1 段 document.write"},
+      // A decoder of its own that writes what it decodes.
+      {"<script>eval(function(s){var o='';for(var i=0;i<s.length;i++)"
+       "o+=String.fromCharCode(s.charCodeAt(i)-1);document.write(o)}(" +
+           shifted + "))</script>",
+       script, "1 段 document.write"},
+      // Among other code the call stays, with what it writes as a literal.
+      {"<script>var n = 1; document.write(unescape('%3Cb%3E'));</script>",
+       "<script>var n = 1; document.write(\"<b>\");</script>",
+       "1 段 document.write"},
+      {"document.write(unescape('%3Cscript%3Ex()%3C/script%3E'))",
+       "document.write(\"<script>x()<\\/script>\")", "1 段 document.write"},
+  };
+  for (const Case& c : cases) {
+    const Unpacked result = RunUnpacker(TextFromUtf8(c.input));
+    EXPECT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.text, TextFromUtf8(c.expected)) << c.input;
+    EXPECT_EQ(result.summary, TextFromUtf8(c.summary)) << c.input;
+  }
+}
+
+// Packed code with text above ASCII in its strings, in the published
+// forms, through the program's bytes as the window gives them.
+TEST(UnpackerTest, PackedTextAboveAsciiComesBackWhole) {
+  const std::string code =
+      "var greeting = '你好，世界 ü', n = 42;\nvar decoded = greeting + ' ' + "
+      "n;";
+  for (const char* encoder : {"pack10", "pack36", "pack62"}) {
+    for (const char* variant : {"", "escaped", "words"}) {
+      const std::string sample = OldEncoder(encoder, code, variant);
+      SCOPED_TRACE(sample);
+      for (const std::string& input :
+           {sample, "<p>中文</p><script>" + sample + "</script>"}) {
+        const Unpacked result = RunUnpacker(TextFromUtf8(input));
+        ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+        EXPECT_EQ(result.summary, TextFromUtf8("1 段 p,a,c,k,e,d"));
+        EXPECT_NE(result.text.find(TextFromUtf8(code)), std::string::npos)
+            << result.text;
+      }
+      const Unpacked result = RunUnpacker(TextFromUtf8(sample));
+      EXPECT_EQ(Compute(result.text, "decoded"),
+                TextFromUtf8("你好，世界 ü 42"));
+    }
+  }
+}
+
+// A decoder that gives back its payload as it was has decoded nothing: it is
+// no layer, and the report says it could not be decoded.
+TEST(UnpackerTest, ADecoderThatDecodesNothingIsNotReportedAsDecoded) {
+  for (const std::string& undecoded :
+       {// Every code stands for itself: the published decoder leaves them.
+        Decoder("String", 'r') + "'0 1=2;',10,3,'||'.split('|'),0,{}))",
+        // A decoder of its own that hands back the payload.
+        std::string("eval(function(p,a,c,k,e,d){return p}('0 1=2;',10,3,"
+                    "'var|x|42'.split('|'),0,{}))")}) {
+    const Unpacked alone = RunUnpacker(undecoded);
+    EXPECT_NE(alone.error.Number, "0") << undecoded;
+    EXPECT_EQ(alone.summary, "");
+    const Unpacked beside = RunUnpacker(Pack("ok()") + ";\n" + undecoded);
+    EXPECT_EQ(beside.error.Number, "0") << beside.error.Description;
+    EXPECT_EQ(beside.text, "ok();\n" + undecoded);
+    EXPECT_EQ(beside.summary,
+              TextFromUtf8("1 段 p,a,c,k,e,d，1 段未能解密（the decoder gave "
+                           "back its text undecoded）"));
   }
 }
 
@@ -237,6 +395,8 @@ TEST(UnpackerTest, PlainCodeIsNotTouched) {
        {std::string("var x = 1; x + 1"), std::string(""),
         std::string("var g = Function('return this')(); setTimeout(f, 9);"),
         std::string("obj.eval('x'); // eval(\"y\")\nvar re = /eval\\(/;"),
+        std::string("[]['filter']['constructor']('return this')();"),
+        std::string("[1, 2].forEach(f);\n(['a'] + [])\ndocument.write('<b>')"),
         TextFromUtf8("<p>中文 \xe2\x80\x94 no script</p>")}) {
     const Unpacked result = RunUnpacker(code);
     EXPECT_EQ(result.error.Number, "0") << result.error.Description;
