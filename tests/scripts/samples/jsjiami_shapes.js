@@ -531,7 +531,8 @@ var version_ = 'jsjiami.com.v7';
 }(${arrayName}, 0x${count.toString(16)}, 0x${(count << 8).toString(16)}));
 var ${decoderName} = function (${i}, ${k}) {
   ${i} = ~~'0x'['concat'](${i}['slice'](0x1));
-  var ${s} = ${arrayName}[${i}];${decodingBody(decoderName, s, k)}
+  var ${s} = ${arrayName}[${i}];${
+    decodingBody(decoderName, s, k).replace(/\n  /g, '\n')}
 };
 ${body()}
 ;${stampName} = 'jsjiami.com.v6';
