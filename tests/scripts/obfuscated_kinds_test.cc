@@ -25,9 +25,10 @@ struct Sample {
   std::string tool;
   // The seed for the shapes; js-confuser's options as JSON.
   std::string options;
-  std::string kind;                  // as the report names it
-  std::string source;                // defines results()
-  std::vector<std::string> strings;  // must be literals again
+  std::string kind;                    // as the report names it
+  std::string source;                  // defines results()
+  std::vector<std::string> strings;    // must be literals again
+  std::vector<std::string> code = {};  // must be in the decoded text
 };
 
 // The sample obfuscated, as a text of the program (Node writes UTF-8).
@@ -203,7 +204,8 @@ const std::vector<Sample>& ConfuserSamples() {
        R"({"globalConcealing": true})",
        "js-confuser",
        kSteps,
-       {"start", "doubled "}},
+       {"start", "doubled "},
+       {"Math.max(", "JSON.stringify("}},
       {"control-flow flattening",
        "js-confuser",
        R"({"controlFlowFlattening": true})",
@@ -228,17 +230,21 @@ const std::vector<Sample>& ConfuserSamples() {
 
 // What every sample must come through with: its own results, the kind in
 // the report and nothing left over; the decoded text is returned.
-std::string ExpectDecoded(const Sample& sample, const std::string& obfuscated) {
+std::string ExpectDecoded(const Sample& sample, const std::string& obfuscated,
+                          const std::string& expected) {
   const Unpacked result = RunUnpacker(obfuscated);
   EXPECT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(result.summary, TextFromUtf8("1 段 " + sample.kind))
       << BytesToEditorUtf8(result.summary);
   const std::string& decoded = result.text;
   const std::string shown = BytesToEditorUtf8(decoded.substr(0, 2000));
-  EXPECT_EQ(Results(decoded), Results(TextFromUtf8(sample.source))) << shown;
+  EXPECT_EQ(Results(decoded), expected) << shown;
   std::string missing;
   for (const std::string& text : sample.strings) {
     if (!HasLiteral(decoded, TextFromUtf8(text))) missing += " '" + text + "'";
+  }
+  for (const std::string& text : sample.code) {
+    if (decoded.find(text) == std::string::npos) missing += " " + text;
   }
   EXPECT_EQ(missing, "") << shown;
   EXPECT_EQ(decoded.find("jsjiami.com"), std::string::npos) << shown;
@@ -248,11 +254,13 @@ std::string ExpectDecoded(const Sample& sample, const std::string& obfuscated) {
 TEST(ObfuscatedKindsTest, JsjiamiAndSojsonShapesComeBackPlain) {
   for (const Sample& sample : JsjiamiSamples()) {
     SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    ASSERT_FALSE(expected.empty());
     const std::string obfuscated = Obfuscate(sample);
     // The sample itself is right: it computes what its source computes.
-    ASSERT_EQ(Results(obfuscated), Results(TextFromUtf8(sample.source)));
+    ASSERT_EQ(Results(obfuscated), expected);
     const std::vector<std::string> names = ShapeNames(sample.tool, obfuscated);
-    const std::string decoded = ExpectDecoded(sample, obfuscated);
+    const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
     std::string left;
     for (const std::string& name : names) {
       ASSERT_FALSE(name.empty()) << BytesToEditorUtf8(obfuscated);
@@ -265,15 +273,11 @@ TEST(ObfuscatedKindsTest, JsjiamiAndSojsonShapesComeBackPlain) {
 TEST(ObfuscatedKindsTest, JsConfuserOutputComesBackPlain) {
   for (const Sample& sample : ConfuserSamples()) {
     SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    ASSERT_FALSE(expected.empty());
     const std::string obfuscated = Obfuscate(sample);
-    ASSERT_EQ(Results(obfuscated), Results(TextFromUtf8(sample.source)));
-    const std::string decoded = ExpectDecoded(sample, obfuscated);
-    if (sample.name == "global concealing") {
-      EXPECT_NE(decoded.find("Math.max("), std::string::npos)
-          << BytesToEditorUtf8(decoded);
-      EXPECT_NE(decoded.find("JSON.stringify("), std::string::npos)
-          << BytesToEditorUtf8(decoded);
-    }
+    ASSERT_EQ(Results(obfuscated), expected);
+    ExpectDecoded(sample, obfuscated, expected);
   }
 }
 
@@ -288,6 +292,8 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       "function shift(zero) { return ['kept call', zero]; }\n"
       "function results() { return [shift(0), 'plain'.toUpperCase()]; }\n",
       {"plain"}};
+  const std::string expected = Results(sample.source);
+  ASSERT_FALSE(expected.empty());
   std::string obfuscated = Obfuscate(sample);
   static const std::regex first_call(
       R"((function shift\(zero\) \{[\s\S]*?_0x[0-9a-f]+\()([0-9]+, '))");
@@ -295,7 +301,7 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       << BytesToEditorUtf8(obfuscated);
   obfuscated = std::regex_replace(obfuscated, first_call, "$1zero + $2",
                                   std::regex_constants::format_first_only);
-  ASSERT_EQ(Results(obfuscated), Results(sample.source));
+  ASSERT_EQ(Results(obfuscated), expected);
 
   const Unpacked result = RunUnpacker(obfuscated);
   ASSERT_EQ(result.error.Number, "0") << result.error.Description;
@@ -303,8 +309,7 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       << BytesToEditorUtf8(result.summary);
   EXPECT_NE(result.summary.find(TextFromUtf8("仍有 1 处")), std::string::npos)
       << BytesToEditorUtf8(result.summary);
-  EXPECT_EQ(Results(result.text), Results(sample.source))
-      << BytesToEditorUtf8(result.text);
+  EXPECT_EQ(Results(result.text), expected) << BytesToEditorUtf8(result.text);
   EXPECT_TRUE(HasLiteral(result.text, "plain"))
       << BytesToEditorUtf8(result.text);
 }
