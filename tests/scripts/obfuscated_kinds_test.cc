@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Sample {
   // jsjiami_shapes.js's shape (v6, v7, sojson, sojson-helper), or
   // "js-confuser".
   std::string tool;
-  // The seed for the shapes; js-confuser's options as JSON.
+  // The shapes' seed and "compact" if wanted; js-confuser's options as
+  // JSON.
   std::string options;
   std::string kind;                    // as the report names it
   std::string source;                  // defines results()
@@ -41,8 +43,9 @@ std::string Obfuscate(const Sample& sample) {
     // rename the globals: the sample hands results() over itself.
     input += "\nglobalThis.results = results;\n";
   } else {
-    args = {kScripts + "/samples/jsjiami_shapes.js", sample.tool,
-            sample.options};
+    args = {kScripts + "/samples/jsjiami_shapes.js", sample.tool};
+    std::istringstream words(sample.options);
+    for (std::string word; words >> word;) args.push_back(word);
   }
   const ProgramOutcome made = RunProgram(BRAMBLE_NODE, args, input);
   EXPECT_EQ(made.status, 0) << made.err;
@@ -55,16 +58,16 @@ std::vector<std::string> ShapeNames(const std::string& tool,
                                     const std::string& code) {
   std::vector<std::regex> patterns;
   if (tool == "v7") {
-    patterns = {std::regex(R"(function (_0x[0-9a-f]+)\(\) \{)"),
-                std::regex(R"(function (_0x[0-9a-f]+)\(_0x[0-9a-f]+, )"
-                           R"(_0x[0-9a-f]+\) \{\s*var _0x[0-9a-f]+ = )"),
+    patterns = {std::regex(R"(function (_0x[0-9a-f]+)\(\) ?\{)"),
+                std::regex(R"(function (_0x[0-9a-f]+)\(_0x[0-9a-f]+, ?)"
+                           R"(_0x[0-9a-f]+\) ?\{\s*var _0x[0-9a-f]+ ?= ?)"),
                 std::regex(R"((version_))")};
   } else if (tool == "v6") {
-    patterns = {std::regex(R"(var (_0xod[A-Za-z]) = )"),
-                std::regex(R"((_0x[0-9a-f]+) = \[_0xod)"),
-                std::regex(R"(var (_0x[0-9a-f]+) = function \()")};
+    patterns = {std::regex(R"(var (_0xod[A-Za-z]) ?= ?)"),
+                std::regex(R"((_0x[0-9a-f]+) ?= ?\[_0xod)"),
+                std::regex(R"(var (_0x[0-9a-f]+) ?= ?function ?\()")};
   } else {
-    patterns = {std::regex(R"(var (__Ox[0-9a-f]+) = \[)")};
+    patterns = {std::regex(R"(var (__Ox[0-9a-f]+) ?= ?\[)")};
   }
   std::vector<std::string> names;
   for (const std::regex& pattern : patterns) {
@@ -168,6 +171,25 @@ const std::vector<Sample>& JsjiamiSamples() {
        "sojson",
        kVowels,
        {"aeiou", " vowels in ", "rhythm"}},
+      // On one line, as the sites hand it out.
+      {"v7 on one line",
+       "v7",
+       "13 compact",
+       "jsjiami v7",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"}},
+      {"v6 on one line",
+       "v6",
+       "13 compact",
+       "jsjiami v6",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"sojson on one line",
+       "sojson",
+       "13 compact",
+       "sojson",
+       kGreet,
+       {"Hello, ", "Ann", "!"}},
   };
   return samples;
 }

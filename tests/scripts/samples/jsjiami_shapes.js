@@ -1,13 +1,15 @@
 // Writes code in the shapes that the jsjiami.com and sojson.com obfuscators
 // give their output, which have no package on npm. Used only to make test
 // samples:
-//   node jsjiami_shapes.js v6|v7|sojson|sojson-helper [seed] < code > encoded
+//   node jsjiami_shapes.js v6|v7|sojson|sojson-helper [seed [compact]]
+//       < code > encoded
 // v7 and v6: every string becomes a call of a decoder on a string array
 // (base64 over RC4, a key for each call site), the array is rotated and set
 // right by a loop at run time, and in each function the operators, calls of
 // one argument and some strings go through a proxy object whose keys are
 // decoder calls too. sojson: every string is read from an array written in
-// \x escapes. The same seed gives the same output.
+// \x escapes. The same seed gives the same output; "compact" writes it on
+// one line, as the sites hand it out.
 'use strict';
 
 const path = require('path');
@@ -31,7 +33,8 @@ function mulberry32(seed) {
 const kind = process.argv[2];
 if (!['v6', 'v7', 'sojson', 'sojson-helper'].includes(kind)) {
   process.stderr.write(
-      'usage: node jsjiami_shapes.js v6|v7|sojson|sojson-helper [seed]\n');
+      'usage: node jsjiami_shapes.js v6|v7|sojson|sojson-helper ' +
+      '[seed [compact]]\n');
   process.exit(2);
 }
 const random = mulberry32(Number(process.argv[3] || 1));
@@ -563,4 +566,9 @@ ${helper ? `var ${helper.name} = {'${helper.key}': ${arrayName}};\n` : ''}${
 })(${read(stamp)});
 `;
 }
-process.stdout.write(directives + out);
+out = directives + out;
+if (process.argv[4] === 'compact') {
+  out = generate(parser.parse(out, {sourceType: 'script'}), {compact: true})
+      .code;
+}
+process.stdout.write(out);
