@@ -10,6 +10,7 @@
 #include "host/script_host.h"
 #include "scripts/run_unpacker.h"
 #include "tests/cli/run_program.h"
+#include "tests/scripts/sample_results.h"
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -25,28 +26,12 @@ std::string Obfuscate(const std::string& source, const std::string& options) {
   return made.out;
 }
 
-// JSON of results() after `code` runs in a fresh host; empty on failure.
-std::string Results(const std::string& code) {
-  ScriptHost host;
-  host.Init();
-  host.ExecuteStatement(code);
-  EXPECT_EQ(host.GetError().Number, "0") << host.GetError().Description;
-  std::string json = host.Eval("JSON.stringify(results())");
-  host.Destroy();
-  return json;
-}
-
 // The name of the function that holds the string array.
 std::string StringArrayFunction(const std::string& code) {
   static const std::regex array_function(
       R"(function (_0x[0-9a-f]+)\(\) *\{ *(var|const|let) _0x[0-9a-f]+ *= *\[)");
   std::smatch match;
   return std::regex_search(code, match, array_function) ? match[1].str() : "";
-}
-
-bool HasLiteral(const std::string& code, const std::string& text) {
-  return code.find('\'' + text + '\'') != std::string::npos ||
-         code.find('"' + text + '"') != std::string::npos;
 }
 
 struct Sample {

@@ -1,0 +1,340 @@
+// The decoder on the obfuscators people bring from the web: the jsjiami.com
+// v6 and v7 shapes and the older sojson array, written at test time by our
+// own generator (samples/jsjiami_shapes.js), and js-confuser (the pinned
+// npm package, run seeded by confuse.js).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scripts/run_unpacker.h"
+#include "tests/cli/run_program.h"
+#include "tests/scripts/sample_results.h"
+#include "text/gb18030.h"
+
+namespace bramble {
+namespace {
+
+const std::string kScripts = std::string(BRAMBLE_SOURCE_DIR) + "/tests/scripts";
+
+struct Sample {
+  std::string name;
+  // jsjiami_shapes.js's shape (v6, v7, sojson, sojson-helper), or
+  // "js-confuser".
+  std::string tool;
+  // The shapes' seed and "compact" if wanted; js-confuser's options as
+  // JSON.
+  std::string options;
+  std::string kind;                    // as the report names it
+  std::string source;                  // defines results()
+  std::vector<std::string> strings;    // must be literals again
+  std::vector<std::string> code = {};  // must be in the decoded text
+};
+
+// The sample obfuscated, as a text of the program (Node writes UTF-8).
+std::string Obfuscate(const Sample& sample) {
+  std::vector<std::string> args;
+  std::string input = sample.source;
+  if (sample.tool == "js-confuser") {
+    args = {kScripts + "/confuse.js", sample.options};
+    // js-confuser's presets drop top-level functions that nothing calls and
+    // rename the globals: the sample hands results() over itself.
+    input += "\nglobalThis.results = results;\n";
+  } else {
+    args = {kScripts + "/samples/jsjiami_shapes.js", sample.tool};
+    std::istringstream words(sample.options);
+    for (std::string word; words >> word;) args.push_back(word);
+  }
+  const ProgramOutcome made = RunProgram(BRAMBLE_NODE, args, input);
+  EXPECT_EQ(made.status, 0) << made.err;
+  return TextFromUtf8(made.out);
+}
+
+// The names the generator gave the string array, its decoder and the stamp
+// variable; none may be left after decoding.
+std::vector<std::string> ShapeNames(const std::string& tool,
+                                    const std::string& code) {
+  std::vector<std::regex> patterns;
+  if (tool == "v7") {
+    patterns = {std::regex(R"(function (_0x[0-9a-f]+)\(\) ?\{)"),
+                std::regex(R"(function (_0x[0-9a-f]+)\(_0x[0-9a-f]+, ?)"
+                           R"(_0x[0-9a-f]+\) ?\{\s*var _0x[0-9a-f]+ ?= ?)"),
+                std::regex(R"((version_))")};
+  } else if (tool == "v6") {
+    patterns = {std::regex(R"(var (_0xod[A-Za-z]) ?= ?)"),
+                std::regex(R"((_0x[0-9a-f]+) ?= ?\[_0xod)"),
+                std::regex(R"(var (_0x[0-9a-f]+) ?= ?function ?\()")};
+  } else {
+    patterns = {std::regex(R"(var (__Ox[0-9a-f]+) ?= ?\[)")};
+  }
+  std::vector<std::string> names;
+  for (const std::regex& pattern : patterns) {
+    std::smatch match;
+    names.push_back(std::regex_search(code, match, pattern) ? match[1].str()
+                                                            : "");
+  }
+  return names;
+}
+
+bool HasName(const std::string& code, const std::string& name) {
+  return std::regex_search(code, std::regex("\\b" + name + "\\b"));
+}
+
+// Strings, arithmetic, comparisons, calls, members, a class, a switch and
+// text beyond ASCII.
+const std::string kShop =
+    "var shop = {title: 'Corner shop',\n"
+    "  'price-tag': function (n) { return n * 3 + ' coins'; }};\n"
+    "class Counter {\n"
+    "  constructor(start = 'zero') { this.label = start; this.n = 0; }\n"
+    "  add(k) { this.n = this.n + k; return this; }\n"
+    "  get text() { return this.label + ':' + this.n; }\n"
+    "}\n"
+    "function classify(n) {\n"
+    "  switch (typeof n) {\n"
+    "    case 'number':\n"
+    "      return n < 0 ? 'negative' : n === 0 ? 'zero' : 'positive';\n"
+    "    case 'string': return 'text ' + n.toUpperCase();\n"
+    "    default: return 'other';\n"
+    "  }\n"
+    "}\n"
+    "function results() {\n"
+    "  var o = {a: 1};\n"
+    "  o.b = 'bee';\n"
+    "  return [shop.title, shop['price-tag'](7),\n"
+    "          new Counter().add(2).add(5).text,\n"
+    "          [-3, 0, 8, 'x', null].map(classify), 'grüße, 漢字'.length,\n"
+    "          o.b + Object.keys(o).join('|'), 'a' + 'b' === 'ab'];\n"
+    "}\n";
+
+const std::string kGreet =
+    "function greet(name) { return 'Hello, ' + name + '!'; }\n"
+    "function results() {\n"
+    "  return [greet('Ann'), greet('Bo').length, greet('Cy') === 'Hello, "
+    "Cy!'];\n"
+    "}\n";
+
+const std::string kVowels =
+    "function count(text) {\n"
+    "  var vowels = 0;\n"
+    "  for (var c of text) if ('aeiou'.indexOf(c) >= 0) vowels++;\n"
+    "  return vowels + ' vowels in ' + text;\n}\n"
+    "function results() { return [count('obfuscation'), count('rhythm')]; }\n";
+
+const std::string kSteps =
+    "function steps(x) {\n"
+    "  var log = [];\n"
+    "  log.push('start');\n"
+    "  x = x * 2;\n"
+    "  log.push('doubled ' + x);\n"
+    "  if (x > 4) log.push('large'); else log.push('small');\n"
+    "  x = Math.max(x - 1, 0);\n"
+    "  log.push('less one ' + x);\n"
+    "  return log.join('; ');\n}\n"
+    "function results() {\n"
+    "  return [steps(5), steps(-1), JSON.stringify({steps: steps(1)})];\n"
+    "}\n";
+
+const std::vector<Sample>& JsjiamiSamples() {
+  static const std::vector<Sample> samples = {
+      {"v7 greeting", "v7", "7", "jsjiami v7", kGreet, {"Hello, ", "Ann", "!"}},
+      {"v7 shop",
+       "v7",
+       "11",
+       "jsjiami v7",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"}},
+      {"v6 greeting", "v6", "7", "jsjiami v6", kGreet, {"Hello, ", "Ann", "!"}},
+      {"v6 shop",
+       "v6",
+       "11",
+       "jsjiami v6",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"}},
+      {"sojson vowels",
+       "sojson",
+       "7",
+       "sojson",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"sojson shop",
+       "sojson",
+       "11",
+       "sojson",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"}},
+      {"sojson through a helper object",
+       "sojson-helper",
+       "7",
+       "sojson",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      // On one line, as the sites hand it out.
+      {"v7 on one line",
+       "v7",
+       "13 compact",
+       "jsjiami v7",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"}},
+      {"v6 on one line",
+       "v6",
+       "13 compact",
+       "jsjiami v6",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"sojson on one line",
+       "sojson",
+       "13 compact",
+       "sojson",
+       kGreet,
+       {"Hello, ", "Ann", "!"}},
+  };
+  return samples;
+}
+
+const std::vector<Sample>& ConfuserSamples() {
+  static const std::vector<Sample> samples = {
+      {"low preset",
+       "js-confuser",
+       R"({"preset": "low"})",
+       "js-confuser",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"medium preset",
+       "js-confuser",
+       R"({"preset": "medium"})",
+       "js-confuser",
+       kGreet,
+       {"Hello, ", "Ann"}},
+      // High takes seconds to make even for a few lines.
+      {"high preset",
+       "js-confuser",
+       R"({"preset": "high"})",
+       "js-confuser",
+       "function results() { return ['plain', 'text'.length * 2]; }\n",
+       {"plain", "text"}},
+      {"string concealing",
+       "js-confuser",
+       R"({"stringConcealing": true})",
+       "js-confuser",
+       kShop,
+       {"Corner shop", " coins", "grüße, 漢字"}},
+      {"global concealing",
+       "js-confuser",
+       R"({"globalConcealing": true})",
+       "js-confuser",
+       kSteps,
+       {"start", "doubled "},
+       {"Math.max(", "JSON.stringify("}},
+      {"control-flow flattening",
+       "js-confuser",
+       R"({"controlFlowFlattening": true})",
+       "js-confuser",
+       kSteps,
+       {"start", "doubled ", "less one ", "; "}},
+      {"string encoding",
+       "js-confuser",
+       R"({"stringEncoding": true})",
+       "js-confuser",
+       kVowels,
+       {"aeiou", " vowels in ", "rhythm"}},
+      {"string splitting",
+       "js-confuser",
+       R"({"stringSplitting": true})",
+       "js-confuser",
+       kSteps,
+       {"start", "doubled ", "less one "}},
+  };
+  return samples;
+}
+
+// What every sample must come through with: its own results, the kind in
+// the report and nothing left over; the decoded text is returned.
+std::string ExpectDecoded(const Sample& sample, const std::string& obfuscated,
+                          const std::string& expected) {
+  const Unpacked result = RunUnpacker(obfuscated);
+  EXPECT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary, TextFromUtf8("1 段 " + sample.kind))
+      << BytesToEditorUtf8(result.summary);
+  const std::string& decoded = result.text;
+  const std::string shown = BytesToEditorUtf8(decoded.substr(0, 2000));
+  EXPECT_EQ(Results(decoded), expected) << shown;
+  std::string missing;
+  for (const std::string& text : sample.strings) {
+    if (!HasLiteral(decoded, TextFromUtf8(text))) missing += " '" + text + "'";
+  }
+  for (const std::string& text : sample.code) {
+    if (decoded.find(text) == std::string::npos) missing += " " + text;
+  }
+  EXPECT_EQ(missing, "") << shown;
+  EXPECT_EQ(decoded.find("jsjiami.com"), std::string::npos) << shown;
+  return decoded;
+}
+
+TEST(ObfuscatedKindsTest, JsjiamiAndSojsonShapesComeBackPlain) {
+  for (const Sample& sample : JsjiamiSamples()) {
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    ASSERT_FALSE(expected.empty());
+    const std::string obfuscated = Obfuscate(sample);
+    // The sample itself is right: it computes what its source computes.
+    ASSERT_EQ(Results(obfuscated), expected);
+    const std::vector<std::string> names = ShapeNames(sample.tool, obfuscated);
+    const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
+    std::string left;
+    for (const std::string& name : names) {
+      ASSERT_FALSE(name.empty()) << BytesToEditorUtf8(obfuscated);
+      if (HasName(decoded, name)) left += " " + name;
+    }
+    EXPECT_EQ(left, "");
+  }
+}
+
+TEST(ObfuscatedKindsTest, JsConfuserOutputComesBackPlain) {
+  for (const Sample& sample : ConfuserSamples()) {
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    ASSERT_FALSE(expected.empty());
+    const std::string obfuscated = Obfuscate(sample);
+    ASSERT_EQ(Results(obfuscated), expected);
+    ExpectDecoded(sample, obfuscated, expected);
+  }
+}
+
+TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
+  // shift() is only ever called with 0, which the decoder cannot know: a
+  // decoder call there whose index adds the parameter stays a call.
+  const Sample sample = {
+      "v7 with an index from a parameter",
+      "v7",
+      "5",
+      "jsjiami v7",
+      "function shift(zero) { return ['kept call', zero]; }\n"
+      "function results() { return [shift(0), 'plain'.toUpperCase()]; }\n",
+      {"plain"}};
+  const std::string expected = Results(sample.source);
+  ASSERT_FALSE(expected.empty());
+  std::string obfuscated = Obfuscate(sample);
+  static const std::regex first_call(
+      R"((function shift\(zero\) \{[\s\S]*?_0x[0-9a-f]+\()([0-9]+, '))");
+  ASSERT_TRUE(std::regex_search(obfuscated, first_call))
+      << BytesToEditorUtf8(obfuscated);
+  obfuscated = std::regex_replace(obfuscated, first_call, "$1zero + $2",
+                                  std::regex_constants::format_first_only);
+  ASSERT_EQ(Results(obfuscated), expected);
+
+  const Unpacked result = RunUnpacker(obfuscated);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary.rfind(TextFromUtf8("1 段 jsjiami v7，"), 0), 0u)
+      << BytesToEditorUtf8(result.summary);
+  EXPECT_NE(result.summary.find(TextFromUtf8("仍有 1 处")), std::string::npos)
+      << BytesToEditorUtf8(result.summary);
+  EXPECT_EQ(Results(result.text), expected) << BytesToEditorUtf8(result.text);
+  EXPECT_TRUE(HasLiteral(result.text, "plain"))
+      << BytesToEditorUtf8(result.text);
+}
+
+}  // namespace
+}  // namespace bramble
