@@ -1,7 +1,8 @@
 // Expressions of literals only, folded to the literal they compute where that
-// is exact: `912066^912097`, `'hs' + 'tfi'`, `!![]`, `typeof 'a'`,
-// `'abc'['length']`, `-(-5)`, `String['fromCharCode'](104, 105)` and a few
-// string methods on literals. Nothing that reads a name is folded (save the
+// is exact: `912066^912097`, `'hs' + 'tfi'`, `!![]`, `typeof 'a'`, `-(-5)`,
+// `String['fromCharCode'](104, 105)`: what obfuscators write in place of a
+// literal. What a person writes with literals (`'abc'.length`,
+// `'x'.repeat(3)`) stays as written. Nothing that reads a name is folded (save the
 // global `String`, when the code binds no name of its own so), and a result
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
@@ -107,29 +108,7 @@ function propertyName(member) {
   return undefined;
 }
 
-// `'abc'['length']` and `'abc'[1]`.
-function foldMember(node) {
-  if (!t.isStringLiteral(node.object)) return undefined;
-  const text = node.object.value;
-  const name = propertyName(node);
-  if (name === 'length') return {value: text.length};
-  if (name !== undefined && /^(0|[1-9]\d*)$/.test(name) &&
-      Number(name) < text.length) {
-    return {value: text[Number(name)]};
-  }
-  return undefined;
-}
-
-// Methods of strings whose result depends on their arguments alone.
-const STRING_METHODS = new Set([
-  'charAt', 'charCodeAt', 'codePointAt', 'concat', 'endsWith', 'includes',
-  'indexOf', 'lastIndexOf', 'padEnd', 'padStart', 'repeat', 'slice',
-  'startsWith', 'substr', 'substring', 'toLowerCase', 'toUpperCase', 'trim',
-  'trimEnd', 'trimStart',
-]);
-
-// Calls of built-ins with literal arguments: `String['fromCharCode'](...)`
-// and string methods on a string literal.
+// `String['fromCharCode'](...)` of literal character codes.
 function foldCall(path) {
   const {callee} = path.node;
   if (!t.isMemberExpression(callee)) return undefined;
@@ -144,21 +123,6 @@ function foldCall(path) {
       return undefined;
     }
     return {value: String.fromCharCode(...values)};
-  }
-  if (t.isStringLiteral(callee.object) && STRING_METHODS.has(name)) {
-    if (!values.every((v) => typeof v === 'string' ||
-                             (typeof v === 'number' && Math.abs(v) < 1e6))) {
-      return undefined;
-    }
-    if (name === 'repeat' &&
-        callee.object.value.length * (values[0] || 0) > MAX_STRING) {
-      return undefined;
-    }
-    try {
-      return {value: String.prototype[name].apply(callee.object.value, values)};
-    } catch (e) {
-      return undefined;  // it throws when run: leave it to throw
-    }
   }
   return undefined;
 }
@@ -189,18 +153,6 @@ export function foldLiterals(ast) {
     UnaryExpression: {
       exit(path) {
         changes += replace(path, foldUnary(path.node));
-      },
-    },
-    MemberExpression: {
-      exit(path) {
-        // Not a target nor a method being called on the string.
-        if (path.parentPath.isAssignmentExpression({left: path.node}) ||
-            path.parentPath.isUpdateExpression() ||
-            path.parentPath.isUnaryExpression({operator: 'delete'}) ||
-            path.parentPath.isCallExpression({callee: path.node})) {
-          return;
-        }
-        changes += replace(path, foldMember(path.node));
       },
     },
     CallExpression: {

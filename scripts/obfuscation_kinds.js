@@ -32,6 +32,8 @@ export function countEscapedStrings(ast) {
 
 // js-confuser's global lookup and its text decoder's fallbacks.
 function looksLikeJsConfuser(code) {
+  // Names its transforms give their helpers.
+  if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(code)) return true;
   const marks = [
     /function\s*\(\)\s*\{\s*return\s+globalThis\s*\}\s*,\s*function\s*\(\)\s*\{\s*return\s+global\s*\}/,
     /""\s*\.\s*__proto__\s*\.\s*constructor\s*\.\s*name/,

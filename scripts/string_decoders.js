@@ -600,8 +600,8 @@ function runBatch(ast, groups, context) {
       context.decoderNames.add(group.binding.identifier.name);
     }
   }
-  for (const statement of statements) context.sliceNodes.add(statement.node);
   if (count) {
+    for (const statement of statements) context.sliceNodes.add(statement.node);
     removeDeadAliases(ast, aliasNames(ast, context.decoderNames));
     removeUnused(ast, slice);
   }

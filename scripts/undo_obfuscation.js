@@ -89,6 +89,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
+    named: !!kind,
     decoded: context.decoded,
     remaining,
     failures: context.failures,

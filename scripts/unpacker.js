@@ -872,6 +872,7 @@ var Unpacker = (function () {
     function showsStringArray(src) {
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
         if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
+        if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(src)) return true;
         if (ESCAPED_STRINGS.test(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
         var calls = 0;
@@ -940,7 +941,14 @@ var Unpacker = (function () {
                 at = layer.end;
             }
             // String arrays around the layers (a layer may be no more than
-            // the obfuscator's own lookup of the global object).
+            // the obfuscator's own lookup of the global object); what the
+            // layers held has been looked at already.
+            var outside = layers.map(function (layer, n) {
+                return src.slice(n ? layers[n - 1].end : 0, layer.start);
+            }).join('\n') + '\n' + src.slice(at);
+            if (!hasObfuscatorMarks(outside) && !showsStringArray(outside)) {
+                return out + src.slice(at);
+            }
             return undoStringArrays(out + src.slice(at), tally, kindDepth, depth);
         }
         var whole = wholeTextLayer(src);
@@ -976,6 +984,9 @@ var Unpacker = (function () {
             if (undone.remaining > 0) {
                 failures.push(undone.kind + ' \u7684 ' + undone.remaining +
                               ' \u5904\u89e3\u5bc6\u8c03\u7528\u672a\u80fd\u8fd8\u539f');
+            } else if (undone.named) {
+                // Its marks are there, and nothing of it could be undone.
+                failures.push(undone.kind + ' \u672a\u80fd\u8fd8\u539f');
             }
         }
         return src;
