@@ -23,13 +23,13 @@ std::string Obfuscate(const std::string& source, const std::string& options) {
   const ProgramOutcome made =
       RunProgram(BRAMBLE_NODE, {kObfuscate, options}, source);
   EXPECT_EQ(made.status, 0) << made.err;
-  return made.out;
+  return TextFromUtf8(made.out);  // Node writes UTF-8
 }
 
 // The name of the function that holds the string array.
 std::string StringArrayFunction(const std::string& code) {
   static const std::regex array_function(
-      R"(function (_0x[0-9a-f]+)\(\) *\{ *(var|const|let) _0x[0-9a-f]+ *= *\[)");
+      R"(function ([^\s(]*_0x[0-9a-f]+)\(\) *\{ *(var|const|let) _0x[0-9a-f]+ *= *\[)");
   std::smatch match;
   return std::regex_search(code, match, array_function) ? match[1].str() : "";
 }
@@ -129,6 +129,17 @@ const std::vector<Sample>& Samples() {
        "  return log.join('; ');\n}\n"
        "function results() { return [steps(5), steps(-1)]; }",
        {"start", "doubled ", "less one ", "; "}},
+      // As sites run it: names with a prefix of their own, indexes written
+      // as hex strings ('0x1c'), calls through a chain of wrappers.
+      {"prefixed names and hex-string indexes",
+       R"({"seed": 3, "stringArrayThreshold": 1,
+           "identifiersPrefix": "自定义",
+           "stringArrayIndexesType": ["hexadecimal-numeric-string"],
+           "stringArrayCallsTransform": true,
+           "stringArrayCallsTransformThreshold": 1})",
+       "function label(n) { return n < 0 ? 'below' : 'above'; }\n"
+       "function results() { return [label(-1), label(2), 'end'.length]; }",
+       {"below", "above", "end"}},
   };
   return samples;
 }
