@@ -14,20 +14,21 @@ export function obfuscationKind(code) {
   return null;
 }
 
-// String literals written in escapes (`"\x6e\x61"`, `"\u0076"`) for no
-// reason but to hide them.
+// String literals whose letters are written in escapes (`"\x6e\x61"`,
+// `"\u0076"`), for no reason but to hide them: a person escapes what cannot
+// be typed, not the letter a. Counted when they are a good part of all
+// strings; 0 otherwise.
 export function countEscapedStrings(ast) {
-  let count = 0;
+  let escaped = 0;
+  let all = 0;
   traverse(ast, {
     StringLiteral(path) {
+      all += 1;
       const raw = path.node.extra && path.node.extra.raw;
-      if (raw && /\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4})/.test(raw) &&
-          /[\x20-\x7e]/.test(path.node.value)) {
-        count += 1;
-      }
+      if (raw && /\\(?:x[2-7][0-9a-fA-F]|u00[2-7][0-9a-fA-F])/.test(raw)) escaped += 1;
     },
   });
-  return count;
+  return escaped >= 5 && escaped * 10 >= all * 3 ? escaped : 0;
 }
 
 // js-confuser's global lookup and its text decoder's fallbacks.

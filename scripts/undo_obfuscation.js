@@ -40,6 +40,8 @@ function runPasses(ast, context) {
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
+    // Text whose strings nothing hides is not ours to rewrite.
+    if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     changed += inlineProxyObjects(ast);
     changed += removeDeadBranches(ast);
     changed += unflattenSwitches(ast);
@@ -71,7 +73,11 @@ export async function undoObfuscation(code, options) {
   }
   const ast = parse(text);
   const escaped = countEscapedStrings(ast);
-  const changes = runPasses(ast, context) + escaped;
+  // Escaped strings alone are worth a rewrite; in what an obfuscator we
+  // cannot undo left, they would be the only change, at a high price.
+  context.worthRewriting = options.classic || (escaped > 0 && !kind);
+  const changes = runPasses(ast, context) +
+      (context.worthRewriting || context.decoded ? escaped : 0);
   const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes);
   if (changes) {
     text = await runWebcrack(generate(ast), sandbox, false);

@@ -864,10 +864,11 @@ var Unpacker = (function () {
     // of many strings, many calls with a number and a short key, js-confuser's
     // lookup of the global object. Only such text pays for the syntax tree.
     var STRING_ARRAY = /\[\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')(?:\s*,\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')){9}/;
-    var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|'[^'\n]{0,12}'|"[^"\n]{0,12}")\s*(?:,\s*(?:'[^'\n]{1,12}'|"[^"\n]{1,12}"|-?0x[0-9a-fA-F]+)\s*)?\)/g;
+    var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|'\W?0x[0-9a-fA-F]+'|"\W?0x[0-9a-fA-F]+"|(?:-?\d+|'[^'\n]{1,8}'|"[^"\n]{1,8}")\s*,\s*(?:'[^'\n]{1,8}'|"[^"\n]{1,8}"))\s*[,)]/g;
 
-    // Five string literals written wholly in escapes, with no blank between.
-    var ESCAPED_STRINGS = /(?:(["'])(?:\\x[0-9a-fA-F]{2}|\\u[0-9a-fA-F]{4}){2,}\1[^"']{0,200}){5}/;
+    // Five string literals of letters written wholly in escapes, near each
+    // other.
+    var ESCAPED_STRINGS = /(?:(["'])(?:\\x[2-7][0-9a-fA-F]|\\u00[2-7][0-9a-fA-F]){2,}\1[^"']{0,200}){5}/;
 
     function showsStringArray(src) {
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
