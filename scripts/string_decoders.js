@@ -13,6 +13,14 @@
 // same string is replaced by that string. A call stays when an argument is
 // not a literal, when it throws, or when its results differ. The slice is
 // removed once nothing outside it refers to it any more.
+//
+// What makes a function a decoder rather than one that merely reads a list
+// of words: its store is big, or something rotates it, or the function
+// replaces itself or keeps a cache in its own members, or its results name
+// members (`o[dec(12)]`). A function that calls another decoder waits until
+// that one's strings are in place (it is then no decoder at all). A small
+// function without a store may still hand out built-in objects by key
+// (js-confuser's global concealing): its calls become the objects' names.
 import { t, traverse, generate } from './babel.js';
 
 // A function called more often than this with literal arguments is worth a
@@ -139,8 +147,9 @@ function isInside(path, ancestor) {
   return false;
 }
 
-// Everything `root` needs to run: statements, in source order, with the
-// names of parameters it reads (declared empty in the sandbox).
+// Everything a decoder needs to run: statements, in source order, with the
+// parameters it reads (declared empty in the sandbox) and what tells how
+// much the functions in it look like decoders.
 class Slice {
   constructor() {
     this.statements = new Set();
@@ -247,9 +256,6 @@ class Slice {
         if (length >= LONG_STORE * 5) slice.bigStore = true;
       },
     });
-    if (statement.isFunctionDeclaration() || statement.isVariableDeclaration()) {
-      // Only what it declares is read; statements are picked by name.
-    }
   }
 
   // The statements in source order, leaving out any inside another.
@@ -257,7 +263,7 @@ class Slice {
     const all = [...this.statements];
     return all
         .filter((s) => !all.some((o) => o !== s && isInside(s, o)))
-        .sort((a, b) => a.node.start - b.node.start);
+        .sort((a, b) => (a.node.start ?? 0) - (b.node.start ?? 0));
   }
 }
 
