@@ -630,8 +630,12 @@ export function decodeStringCalls(ast, context) {
     const names = new Set();
     const candidates = findCandidates(ast);
     const waiting = dependentCandidates(candidates);
+    let deferred = false;
     for (const group of candidates) {
-      if (waiting.has(group) && waiting.size < candidates.length) continue;
+      if (waiting.has(group) && waiting.size < candidates.length) {
+        deferred = true;
+        continue;
+      }
       const node = group.binding.path.node;
       if (context.tried.has(node)) continue;
       const slice = decoderSlice(group);
@@ -640,7 +644,10 @@ export function decodeStringCalls(ast, context) {
         continue;
       }
       const own = sliceNames(slice);
-      if ([...own].some((name) => names.has(name))) continue;
+      if ([...own].some((name) => names.has(name))) {
+        deferred = true;
+        continue;
+      }
       own.forEach((name) => names.add(name));
       batch.push(group);
     }
@@ -653,6 +660,8 @@ export function decodeStringCalls(ast, context) {
       continue;
     }
     if (count > 0) replaced += count;
+    // Nothing held back for another run: the next round looks again.
+    if (!deferred && count >= 0) break;
   }
   const names = aliasNames(ast, context.decoderNames);
   for (const name of names) context.decoderNames.add(name);
