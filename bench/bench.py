@@ -37,6 +37,16 @@ helper next to bramble, for bramble's decoder): "load" is a first call on
 a one-line text, which loads the deobfuscator; "first" and "best" are
 the first and the best call on the sample after it.
 
+The kinds part times 解密 as people run it, the whole `bramble unpack FILE`
+process, next to a whole Node.js process running webcrack once (the same
+options and sandbox as above), on three inputs made in the work folder:
+js-beautify's CSS beautifier in the jsjiami v7 shape (by the test fixture
+generator), a small program under js-confuser's high preset, and moment.js
+(Debian's libjs-moment) by javascript-obfuscator's default preset. What each
+output computes is checked against the input where that is easy (the
+beautifier's results, the program's output), else that it parses; a
+`bramble unpack` that fails or takes more than 5 s is a problem.
+
 Builds nothing: build first (cmake --build build).
 """
 
@@ -101,6 +111,53 @@ fs.writeFileSync(output, result.code);
 """
 OBFUSCATE = ROOT / "tests/scripts/obfuscate.js"
 OBFUSCATOR_SOURCE = MODULES / "js-beautify/js/src/core/inputscanner.js"
+JSJIAMI_SHAPES = ROOT / "tests/scripts/samples/jsjiami_shapes.js"
+CONFUSE = ROOT / "tests/scripts/confuse.js"
+WEBCRACK_ENTRY = MODULES / "webcrack/dist/index.js"
+# js-beautify's CSS beautifier as one file: about 120 KB in the jsjiami v7
+# shape, written on one line.
+JSJIAMI_SOURCE = MODULES / "js-beautify/js/lib/beautify-css.js"
+# Debian's libjs-moment; when it is not installed, js-beautify's HTML
+# beautifier, a library of about the same size, is taken instead.
+MOMENT = Path("/usr/share/javascript/moment/moment.js")
+MOMENT_STAND_IN = MODULES / "js-beautify/js/lib/beautify-html.js"
+# js-confuser's high preset adds close to a megabyte whatever it is given,
+# how much depending on the seed: this program with seed 5 gives about
+# 220 KB.
+CONFUSER_SOURCE = b"""\
+function twice(text) { return text + text.length * 2; }
+console.log(twice('plain'), [1, 2, 3].map(function (n) { return n * n; }).join());
+"""
+CONFUSER_OPTIONS = '{"preset": "high", "seed": 5}'
+# Prints what js-beautify's CSS beautifier (argv[1], a file) gives for a
+# few inputs.
+CSS_RESULTS = """
+const css = require(process.argv[1]);
+const text = 'a{color:red;background:url(x.png)}@media (max-width:100px)' +
+    '{.b>.c{margin:0 auto;}}/* note */ p::after{content:"x"}';
+console.log(JSON.stringify([Object.keys(css), css.css_beautify(text),
+    css.css_beautify(text, {indent_size: 2, selector_separator_newline: false})]));
+"""
+
+# Runs webcrack once on a file, as the decoder is run by `bramble unpack`:
+# argv INPUT OUTPUT WEBCRACK_ENTRY; the whole process is what is timed.
+WEBCRACK_ONCE = """
+import fs from 'node:fs';
+import vm from 'node:vm';
+import { pathToFileURL } from 'node:url';
+const [input, output, entry] = process.argv.slice(1);
+const { webcrack } = await import(pathToFileURL(entry).href);
+const result = await webcrack(fs.readFileSync(input, 'utf8'), {
+  deobfuscate: true, unminify: true, unpack: false, jsx: false, mangle: false,
+  sandbox: async (setup) => {
+    const value = vm.runInNewContext(setup, Object.create(null),
+                                     {timeout: 2000});
+    return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
+  },
+});
+fs.writeFileSync(output, result.code);
+"""
+UNPACK_LIMIT = 5.0  # seconds
 
 
 def parse_args():
@@ -124,7 +181,8 @@ def parse_args():
     parser.add_argument("--peer-editor-max", type=float, default=6,
                         help="largest text in MB given to the QScintilla peer, "
                         "which takes minutes on bigger ones (default: 6)")
-    parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate"],
+    parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate",
+                                 "kinds"],
                         help="run one part only")
     parser.add_argument("--deobfuscate-only", action="store_true",
                         help="only the javascript-obfuscator sample (as --only deobfuscate)")
@@ -135,20 +193,30 @@ def parse_args():
     return parser.parse_args()
 
 
-def run(command, stdout=subprocess.DEVNULL):
-    """Runs a command; gives (seconds, peak resident MB, exit status)."""
+def measure(command, stdout=subprocess.DEVNULL):
+    """Runs a command; gives (seconds, peak resident MB, exit status, what
+    it wrote to standard error)."""
     started = time.perf_counter()
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                stdout=stdout, stderr=subprocess.PIPE)
+    # The pipe is read only after the exit: a command that writes more than
+    # a pipe holds to standard error would block, which none here does.
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - started
     error = process.stderr.read().decode("utf-8", "replace").strip()
     process.stderr.close()
     process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
+    return seconds, usage.ru_maxrss / 1024, process.returncode, error
+
+
+def run(command, stdout=subprocess.DEVNULL):
+    """Runs a command that must succeed; gives (seconds, peak resident
+    MB)."""
+    seconds, peak, status, error = measure(command, stdout)
+    if status != 0:
         raise RuntimeError(f"{' '.join(map(str, command))}: exit "
-                           f"{process.returncode}: {error}")
-    return seconds, usage.ru_maxrss / 1024
+                           f"{status}: {error}")
+    return seconds, peak
 
 
 def best_of(runs, command):
@@ -545,6 +613,119 @@ def bench_deobfuscate(build, runs, work):
                             "webcrack's on Node.js"]
 
 
+def made(command, path, source):
+    """Writes what `command` gives for `source` (bytes) to `path`."""
+    with open(path, "wb") as out:
+        subprocess.run(command, input=source, stdout=out, check=True)
+    return path
+
+
+def make_kinds(work):
+    """The obfuscated inputs: (name, path, how its results are checked)."""
+    moment = MOMENT if MOMENT.is_file() else MOMENT_STAND_IN
+    if moment != MOMENT:
+        print(f"no {MOMENT} (apt-get install libjs-moment): "
+              f"{moment.name} instead")
+    return [
+        ("jsjiami v7", made(["node", JSJIAMI_SHAPES, "v7", "1", "compact"],
+                            work / "kind-jsjiami-v7.js",
+                            JSJIAMI_SOURCE.read_bytes()), "css"),
+        ("js-confuser high", made(["node", CONFUSE, CONFUSER_OPTIONS],
+                                  work / "kind-js-confuser-high.js",
+                                  CONFUSER_SOURCE), "output"),
+        (f"{moment.stem}, javascript-obfuscator",
+         made(["node", OBFUSCATE, '{"optionsPreset": "default", "seed": 1}'],
+              work / f"kind-{moment.stem}-obfuscated.js",
+              moment.read_bytes()), "parses"),
+    ]
+
+
+def results(check, path):
+    """What the code in `path` computes, as far as `check` looks; None when
+    it fails."""
+    command = {
+        "css": ["node", "-e", CSS_RESULTS, str(path)],
+        "output": ["node", str(path)],
+        "parses": ["node", "--check", str(path)],
+    }[check]
+    done = subprocess.run(command, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+    return done.stdout if done.returncode == 0 else None
+
+
+def kilobytes(path, made=True):
+    return f"{path.stat().st_size / 1024:.0f}" if made else "-"
+
+
+def bench_kinds(bramble, runs, work):
+    """解密 as a whole `bramble unpack` process next to a whole Node.js
+    process running webcrack once, on the obfuscators people bring."""
+    rows, reports, problems = [], [], []
+    for name, sample, check in make_kinds(work):
+        ours_out = work / f"decoded-ours-{sample.name}"
+        node_out = work / f"decoded-node-{sample.name}"
+        ours_times, ours_rss, node_times, node_rss = [], 0.0, [], 0.0
+        report, status, node_error = "", 0, None
+        for _ in range(runs):
+            if status == 0:
+                with open(ours_out, "wb") as out:
+                    seconds, peak, status, report = measure(
+                        [bramble, "unpack", sample], out)
+                ours_times.append(seconds)
+                ours_rss = max(ours_rss, peak)
+            if node_error is None:
+                seconds, peak, code, error = measure(
+                    ["node", "--input-type=module", "-e", WEBCRACK_ONCE,
+                     sample, node_out, WEBCRACK_ENTRY])
+                if code != 0:
+                    node_error = error.splitlines()[-1] if error else code
+                node_times.append(seconds)
+                node_rss = max(node_rss, peak)
+        expected = results(check, sample)
+        if expected is None:
+            problems.append(f"{name}: the input itself fails its check")
+        ours, node = min(ours_times), min(node_times)
+        if status != 0:
+            problems.append(f"{name}: bramble unpack exits {status}: {report}")
+        elif ours > UNPACK_LIMIT:
+            problems.append(f"{name}: bramble unpack takes {ours:.2f} s, "
+                            f"above {UNPACK_LIMIT:g} s")
+        ours_same = status == 0 and results(check, ours_out) == expected
+        node_same = node_error is None and results(check, node_out) == expected
+        if status == 0 and not ours_same:
+            problems.append(f"{name}: bramble unpack's output does not "
+                            + ("parse" if check == "parses"
+                               else "compute what the input computes"))
+        rows.append([name, kilobytes(sample),
+                     f"{ours:.3f}" if status == 0 else "failed",
+                     f"{node:.3f}" if node_error is None else "failed",
+                     f"{ours / node:.2f}" if status == 0 and node_error is None
+                     else "-", f"{ours_rss:.0f}",
+                     f"{node_rss:.0f}", kilobytes(ours_out, status == 0),
+                     kilobytes(node_out, node_error is None),
+                     check, "yes" if ours_same else "NO",
+                     "yes" if node_same else "NO"])
+        report = report.splitlines()[-1] if report else ""
+        reports.append(f"  {name}: {report.removeprefix('bramble: unpack: ')}")
+        if node_error is not None:
+            reports.append(f"  {name}: webcrack on Node.js failed: {node_error}")
+    print_table(f"解密 by kind of obfuscator: `bramble unpack FILE` against a "
+                f"Node.js process running webcrack once (deobfuscate and "
+                f"unminify, Node's vm as its sandbox); whole processes, "
+                f"seconds, best of {runs}, peak MB resident, the size of "
+                f"what each gives; check: the "
+                f"output computes what the input does (css, output) or "
+                f"parses (node --check) -- goal: ≤ 1.0× webcrack, nothing "
+                f"above {UNPACK_LIMIT:g} s",
+                ["input", "KB", "bramble", "node", "bramble/node",
+                 "bramble RSS", "node RSS", "bramble out KB", "node out KB",
+                 "check", "bramble same",
+                 "webcrack same"], rows)
+    print("what bramble unpack reports:")
+    print("\n".join(reports))
+    return problems
+
+
 def main():
     args = parse_args()
     bramble = Path(args.build).resolve() / "bramble"
@@ -553,7 +734,8 @@ def main():
                  f"(cmake --build {args.build} --target bramble)")
     if not os.access(bramble.parent / "decoder_bench", os.X_OK):
         sys.exit(f"bench: no decoder_bench in {args.build}: build it first")
-    for needed in (JS_BEAUTIFY_CLI, UNPACKER, OBFUSCATE, OBFUSCATOR_SOURCE):
+    for needed in (JS_BEAUTIFY_CLI, UNPACKER, OBFUSCATE, OBFUSCATOR_SOURCE,
+                   JSJIAMI_SHAPES, CONFUSE, WEBCRACK_ENTRY, JSJIAMI_SOURCE):
         if not needed.is_file():
             sys.exit(f"bench: no {needed}: run tools/install-deps.sh")
     if shutil.which("node") is None:
@@ -563,6 +745,11 @@ def main():
     try:
         if args.deobfuscate_only or args.only == "deobfuscate":
             problems = bench_deobfuscate(bramble.parent, args.runs, work)
+            for problem in problems:
+                print(f"PROBLEM: {problem}")
+            return 1 if problems else 0
+        if args.only == "kinds":
+            problems = bench_kinds(bramble, args.runs, work)
             for problem in problems:
                 print(f"PROBLEM: {problem}")
             return 1 if problems else 0
@@ -600,6 +787,7 @@ def main():
             bench_growth("unpack", bramble, packed, args.runs, work)
         if args.only is None:
             problems += bench_deobfuscate(bramble.parent, args.runs, work)
+            problems += bench_kinds(bramble, args.runs, work)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

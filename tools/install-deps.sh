@@ -16,7 +16,7 @@ packages=(
   xvfb xauth x11-utils
   fonts-wqy-microhei
   openssl ca-certificates python3
-  file desktop-file-utils appstream debootstrap
+  file desktop-file-utils appstream debootstrap libjs-moment
 )
 
 missing=()
