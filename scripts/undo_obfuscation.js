@@ -13,6 +13,11 @@ import { inlineProxyObjects } from './proxy_objects.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
 import { unflattenSwitches } from './switch_dispatch.js';
 
+// What a string-array decoder's calls, or a stamp, look like when they are
+// still there: a call with a hex number or a hex string among its arguments.
+const LEFT_BEHIND =
+    /[\w$]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1)\s*[,)]|jsjiami\.com|sojson/;
+
 // Rounds of all passes; each round that changes nothing ends the work.
 const MAX_ROUNDS = 12;
 
@@ -70,6 +75,10 @@ export async function undoObfuscation(code, options) {
     const cracked = await runWebcrack(text, sandbox, true);
     changed = cracked !== text;
     text = cracked;
+    if (changed && !LEFT_BEHIND.test(text)) {
+      // Webcrack knows this obfuscator best, and left nothing of it.
+      return {code: text, kind, named: true, decoded: 1, remaining: 0, failures: []};
+    }
   }
   const ast = parse(text);
   const escaped = countEscapedStrings(ast);
