@@ -4,7 +4,7 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { parse, generate } from './babel.js';
+import { generate, parse, t, traverse } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
@@ -34,22 +34,93 @@ async function runWebcrack(code, sandbox, deobfuscate) {
   return result.code;
 }
 
+function isLiteral(node) {
+  return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
+      t.isBooleanLiteral(node) || t.isNullLiteral(node) ||
+      (t.isUnaryExpression(node) && isLiteral(node.argument)) ||
+      (t.isArrayExpression(node) && node.elements.length === 0);
+}
+
+function returnsOnly(node) {
+  return t.isFunction(node) && t.isBlockStatement(node.body) &&
+      node.body.body.length === 1 && t.isReturnStatement(node.body.body[0]);
+}
+
+// Which passes have anything to look at, found in one walk without scopes
+// (what costs in a pass is working out every scope of the program anew):
+// each flag stands for a shape the pass needs, or something wider.
+function survey(ast) {
+  const found = {fold: false, arrays: false, proxies: false, dead: false, dispatch: false};
+  traverse(ast, {
+    noScope: true,
+    BinaryExpression(path) {
+      if (isLiteral(path.node.left) && isLiteral(path.node.right)) {
+        found.fold = found.dead = true;
+      }
+    },
+    UnaryExpression(path) {
+      if (isLiteral(path.node.argument) || t.isArrayExpression(path.node.argument)) {
+        found.fold = true;
+      }
+    },
+    CallExpression(path) {
+      const callee = path.node.callee;
+      if (!t.isMemberExpression(callee)) return;
+      if (t.isStringLiteral(callee.object) && callee.object.value.includes('|')) {
+        found.dispatch = true;
+      }
+      if (t.isIdentifier(callee.object, {name: 'String'})) found.fold = true;
+    },
+    'IfStatement|ConditionalExpression'(path) {
+      if (isLiteral(path.node.test)) found.dead = true;
+    },
+    LogicalExpression(path) {
+      if (isLiteral(path.node.left)) found.dead = true;
+    },
+    VariableDeclarator(path) {
+      const init = path.node.init;
+      if (t.isArrayExpression(init) && init.elements.length >= 2 &&
+          init.elements.every(isLiteral)) {
+        found.arrays = true;
+      }
+      if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
+    },
+    ObjectProperty(path) {
+      if (returnsOnly(path.node.value)) found.proxies = true;
+    },
+    ObjectMethod(path) {
+      if (path.node.body.body.length === 1) found.proxies = true;
+    },
+    AssignmentExpression(path) {
+      if (t.isMemberExpression(path.node.left) &&
+          (returnsOnly(path.node.right) || isLiteral(path.node.right))) {
+        found.proxies = true;
+      }
+    },
+  });
+  return found;
+}
+
 function runPasses(ast, context) {
   let changes = 0;
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
-    changed += foldLiterals(ast);
-    const inlined = inlineConstantArrays(ast);
-    context.decoded += inlined;
-    changed += inlined;
+    let work = survey(ast);
+    if (work.fold) changed += foldLiterals(ast);
+    if (work.arrays) {
+      const inlined = inlineConstantArrays(ast);
+      context.decoded += inlined;
+      changed += inlined;
+    }
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
-    changed += inlineProxyObjects(ast);
-    changed += removeDeadBranches(ast);
-    changed += unflattenSwitches(ast);
+    if (changed) work = survey(ast);
+    if (work.proxies) changed += inlineProxyObjects(ast);
+    if (work.dead) changed += removeDeadBranches(ast);
+    if (work.dispatch) changed += unflattenSwitches(ast);
     if (!changed) break;
     changes += changed;
   }
