@@ -233,8 +233,12 @@ TEST_F(ScriptHostTest, LibraryWorkIsNotStoppedAtTheUserScriptsMemoryLimit) {
 }
 
 TEST_F(ScriptHostTest, MemoryHogIsStoppedAndTheHostLivesOn) {
+  // Typed arrays filled at memset speed reach the bound in well under a
+  // second even in a sanitized build on a busy machine: the memory stop, not
+  // the time limit, is what ends this script.
   host_.ExecuteStatement(
-      "var hog = [];\nwhile (true) hog.push(new Array(100000).fill(1));");
+      "var hog = [];\n"
+      "while (true) hog.push(new Uint8Array(32 << 20).fill(1));");
   const ScriptError e = host_.GetError();
   EXPECT_EQ(e.Number, FormatNumber(kErrorOutOfMemory));
   EXPECT_EQ(e.Line, "2");
