@@ -18,6 +18,9 @@ import { unflattenSwitches } from './switch_dispatch.js';
 const LEFT_BEHIND =
     /[\w$]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1)\s*[,)]|jsjiami\.com|sojson/;
 
+// What the traps against debugging and reformatting leave in decoded code.
+const TRAPS = /\bdebugger\b|"debu"|"gger"|\(\(\(\.\+\)\+\)\+\)\+\$/;
+
 // Rounds of all passes; each round that changes nothing ends the work.
 const MAX_ROUNDS = 12;
 
@@ -160,7 +163,10 @@ export async function undoObfuscation(code, options) {
       (context.worthRewriting || context.decoded ? escaped : 0);
   const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes);
   if (changes) {
-    text = await runWebcrack(generate(ast), sandbox, false);
+    const plain = generate(ast);
+    // Webcrack's own deobfuscator also takes out the traps against
+    // debugging and reformatting: worth its time only where they are.
+    text = await runWebcrack(plain, sandbox, TRAPS.test(plain));
     changed = true;
   }
   if (options.classic && changed && context.decoded === 0) {
