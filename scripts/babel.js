@@ -9,8 +9,24 @@ export { t };
 export const traverse = traverseModule.default ?? traverseModule;
 const generator = generatorModule.default ?? generatorModule;
 
+// Working out every scope of a program is what costs in a pass. Passes that
+// need bindings ask for fresh scopes, which are worked out anew only when
+// some pass changed the tree since; every pass that changes it says so.
+let scopesStale = true;
+
+export function treeChanged() {
+  scopesStale = true;
+}
+
+export function freshScopes() {
+  if (!scopesStale) return;
+  traverse.cache.clear();
+  scopesStale = false;
+}
+
 // A script or module, whichever it is; a syntax error throws.
 export function parse(code) {
+  treeChanged();
   return babelParse(code, {
     sourceType: 'unambiguous',
     allowReturnOutsideFunction: true,

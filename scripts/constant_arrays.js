@@ -3,7 +3,7 @@
 // holds them (`var h = {'k': __Ox123e8d}; h['k'][0x1]`): each read becomes
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
-import { t, traverse } from './babel.js';
+import { freshScopes, t, traverse, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -92,15 +92,17 @@ function inlineHolders(ast) {
       path.remove();
     },
   });
+  if (changes) treeChanged();
   return changes;
 }
 
 export function inlineConstantArrays(ast) {
   let changes = 0;
-  traverse.cache.clear();
+  freshScopes();
   if (inlineHolders(ast)) {
     changes += 1;
-    traverse.cache.clear();
+    treeChanged();
+    freshScopes();
   }
   traverse(ast, {
     VariableDeclarator(path) {
@@ -124,5 +126,6 @@ export function inlineConstantArrays(ast) {
       path.remove();
     },
   });
+  if (changes) treeChanged();
   return changes;
 }

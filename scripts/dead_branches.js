@@ -6,7 +6,7 @@
 // function declarations cannot meet a name there; otherwise it stays a
 // block. The `var` names of a dropped branch stay declared when anything
 // else uses them.
-import { t, traverse } from './babel.js';
+import { t, traverse, treeChanged } from './babel.js';
 
 const COMPARISONS = new Set(['===', '!==', '==', '!=', '<', '>', '<=', '>=']);
 
@@ -45,28 +45,44 @@ function isInside(path, node) {
   return false;
 }
 
-// The `var` names a dropped statement declares that code outside it uses;
-// they stay declared (without their values).
+// The `var` names a dropped statement declares that are named elsewhere in
+// the function around it: they stay declared (without their values). The
+// same name in an inner function counts too, which keeps a few too many.
 function varsUsedOutside(path) {
+  const names = varNames(path);
+  if (!names.length) return names;
+  const outer = path.getFunctionParent() || path.findParent((p) => p.isProgram());
+  const used = new Set();
+  outer.traverse({
+    noScope: true,
+    Identifier(inner) {
+      if (names.includes(inner.node.name) && !isInside(inner, path.node)) {
+        used.add(inner.node.name);
+      }
+    },
+  });
+  return names.filter((name) => used.has(name));
+}
+
+function varNames(path) {
   const names = [];
-  const keep = (name, scope) => {
-    const binding = scope.getBinding(name);
-    if (!binding || names.includes(name)) return;
-    const uses = [binding.path, ...binding.referencePaths,
-                  ...binding.constantViolations];
-    if (uses.some((use) => !isInside(use, path.node))) names.push(name);
-  };
   path.traverse({
+    noScope: true,
     Function(inner) {
       inner.skip();
     },
     VariableDeclaration(inner) {
       if (inner.node.kind !== 'var') return;
-      for (const name of Object.keys(inner.getBindingIdentifiers())) {
-        keep(name, inner.scope);
+      for (const name of Object.keys(t.getBindingIdentifiers(inner.node))) {
+        if (!names.includes(name)) names.push(name);
       }
     },
   });
+  if (path.isVariableDeclaration({kind: 'var'})) {
+    for (const name of Object.keys(t.getBindingIdentifiers(path.node))) {
+      if (!names.includes(name)) names.push(name);
+    }
+  }
   return names;
 }
 
@@ -80,6 +96,7 @@ function varDeclaration(names) {
 function hasBlockFunction(path) {
   let found = false;
   path.traverse({
+    noScope: true,
     Function(inner) {
       if (inner.isFunctionDeclaration() && !inner.parentPath.isProgram() &&
           inner.parentPath.parentPath && !inner.parentPath.parentPath.isFunction()) {
@@ -118,6 +135,7 @@ function canSplice(ifPath, block) {
   if (!list.isBlockStatement() && !list.isProgram()) return false;
   let clash = false;
   list.traverse({
+    noScope: true,
     Identifier(inner) {
       if (names.includes(inner.node.name) && !isInside(inner, block)) {
         clash = true;
@@ -128,10 +146,11 @@ function canSplice(ifPath, block) {
   return !clash;
 }
 
+// Needs no scopes: it reads no binding.
 export function removeDeadBranches(ast) {
   let changes = 0;
-  traverse.cache.clear();
   traverse(ast, {
+    noScope: true,
     BinaryExpression: {
       exit(path) {
         if (!COMPARISONS.has(path.node.operator)) return;
@@ -197,5 +216,6 @@ export function removeDeadBranches(ast) {
       },
     },
   });
+  if (changes) treeChanged();
   return changes;
 }

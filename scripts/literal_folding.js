@@ -7,7 +7,7 @@
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
-import { t, traverse } from './babel.js';
+import { t, traverse, treeChanged } from './babel.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
 const MAX_STRING = 10000;
@@ -108,8 +108,9 @@ function propertyName(member) {
   return undefined;
 }
 
-// `String['fromCharCode'](...)` of literal character codes.
-function foldCall(path) {
+// `String['fromCharCode'](...)` of literal character codes, unless the code
+// has a `String` of its own.
+function foldCall(path, ownString) {
   const {callee} = path.node;
   if (!t.isMemberExpression(callee)) return undefined;
   const args = path.node.arguments.map(literal);
@@ -118,7 +119,7 @@ function foldCall(path) {
   const name = propertyName(callee);
   if (name === undefined) return undefined;
   if (t.isIdentifier(callee.object, {name: 'String'}) &&
-      name === 'fromCharCode' && !path.scope.getBinding('String')) {
+      name === 'fromCharCode' && !ownString) {
     if (!values.every((v) => Number.isInteger(v) && v >= 0 && v <= 0xffff)) {
       return undefined;
     }
@@ -135,10 +136,28 @@ function replace(path, found) {
   return 1;
 }
 
+// Whether the code declares a name `String` anywhere.
+function declaresString(ast) {
+  let found = false;
+  traverse(ast, {
+    noScope: true,
+    Identifier(path) {
+      if (path.node.name === 'String' &&
+          t.isBinding(path.node, path.parent, path.parentPath.parent)) {
+        found = true;
+        path.stop();
+      }
+    },
+  });
+  return found;
+}
+
+// Needs no scopes: it reads no binding.
 export function foldLiterals(ast) {
   let changes = 0;
-  traverse.cache.clear();
+  let ownString = null;
   traverse(ast, {
+    noScope: true,
     // On the way out, so that inner expressions are folded first.
     BinaryExpression: {
       exit(path) {
@@ -157,9 +176,14 @@ export function foldLiterals(ast) {
     },
     CallExpression: {
       exit(path) {
-        changes += replace(path, foldCall(path));
+        if (ownString === null && t.isMemberExpression(path.node.callee) &&
+            t.isIdentifier(path.node.callee.object, {name: 'String'})) {
+          ownString = declaresString(ast);
+        }
+        changes += replace(path, foldCall(path, ownString));
       },
     },
   });
+  if (changes) treeChanged();
   return changes;
 }

@@ -1,6 +1,6 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
-import { t, traverse } from './babel.js';
+import { freshScopes, t, traverse, treeChanged } from './babel.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
 
@@ -78,7 +78,7 @@ function isStampCheck(statement) {
 // `_0xodB='jsjiami.com.v6'` at the end) and that nothing reads.
 export function removeStamps(ast) {
   let removed = 0;
-  traverse.cache.clear();
+  freshScopes();
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;
@@ -114,5 +114,6 @@ export function removeStamps(ast) {
       if (Array.isArray(path.container)) path.remove();
     },
   });
+  if (removed) treeChanged();
   return removed;
 }

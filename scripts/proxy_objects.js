@@ -8,7 +8,7 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { t, traverse } from './babel.js';
+import { freshScopes, t, traverse, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -262,7 +262,7 @@ function inlineObject(declarator) {
 
 export function inlineProxyObjects(ast) {
   let changes = 0;
-  traverse.cache.clear();
+  freshScopes();
   const objects = [];
   traverse(ast, {
     VariableDeclarator(path) {
@@ -283,5 +283,6 @@ export function inlineProxyObjects(ast) {
     if (made) changed = true;
     changes += made;
   }
+  if (changes) treeChanged();
   return changes;
 }

@@ -21,7 +21,7 @@
 // that one's strings are in place (it is then no decoder at all). A small
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
-import { t, traverse, generate } from './babel.js';
+import { freshScopes, generate, t, traverse, treeChanged } from './babel.js';
 
 // A function called more often than this with literal arguments is worth a
 // sandbox run even when fewer than half of its calls have literals.
@@ -186,8 +186,15 @@ class Slice {
     if (!statement) return;
     if (from) this.edge(from, statement);
     if (this.bindings.has(binding)) return;
-    this.bindings.add(binding);
     this.addStatement(statement);
+    this.addChanges(binding, statement);
+  }
+
+  // The statements elsewhere that assign to `binding` or change or hand on
+  // its value (a rotation), and what they say of a decoder.
+  addChanges(binding, statement) {
+    if (this.bindings.has(binding)) return;
+    this.bindings.add(binding);
     const isFunction = statement.isFunctionDeclaration() ||
         (binding.path.isVariableDeclarator() &&
          t.isFunction(binding.path.node.init));
@@ -233,6 +240,16 @@ class Slice {
   addStatement(statement) {
     if (this.statements.has(statement)) return;
     this.statements.add(statement);
+    // Everything it declares, also what nothing in the slice reads
+    // (`var stamp = '…', store = [stamp, …]`; `stamp = '…'` at the end).
+    const scope = statement.parentPath.scope;
+    for (const name of declaredNames(statement)) {
+      const declared = scope.getBinding(name);
+      if (declared && declared.kind !== 'param' &&
+          isInside(declared.path, statement)) {
+        this.addChanges(declared, statement);
+      }
+    }
     const slice = this;
     statement.traverse({
       ReferencedIdentifier(path) {
@@ -622,7 +639,7 @@ export function decodeStringCalls(ast, context) {
   if (!context.tried) context.tried = new Set();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
-    traverse.cache.clear();
+    freshScopes();
     // Decoders side by side in one run, as long as their slices declare no
     // name twice (each function of some obfuscators has its own decoder,
     // all with the same names).
@@ -654,6 +671,7 @@ export function decodeStringCalls(ast, context) {
     if (!batch.length) break;
     for (const group of batch) context.tried.add(group.binding.path.node);
     const count = runBatch(ast, batch, context);
+    if (count > 0) treeChanged();
     if (count < 0 && batch.length > 1) {
       // One bad slice spoils the run: try each on its own.
       for (const group of batch.slice(1)) context.tried.delete(group.binding.path.node);
@@ -672,8 +690,8 @@ export function decodeStringCalls(ast, context) {
 export function countDecoderCalls(ast, names, sliceNodes) {
   if (!names.size) return 0;
   let count = 0;
-  traverse.cache.clear();
   traverse(ast, {
+    noScope: true,
     enter(path) {
       if (sliceNodes.has(path.node)) path.skip();
     },

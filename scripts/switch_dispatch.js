@@ -17,7 +17,7 @@
 // not match exactly stays: a case that falls through or breaks out, a
 // `default`, an order or counter used anywhere else, declarations that would
 // meet names around the loop.
-import { t, traverse } from './babel.js';
+import { freshScopes, t, traverse, treeChanged } from './babel.js';
 
 // A test that is always true as the obfuscators write it.
 function isAlwaysTrue(node) {
@@ -210,7 +210,7 @@ function unflatten(loop) {
 
 export function unflattenSwitches(ast) {
   let changes = 0;
-  traverse.cache.clear();
+  freshScopes();
   traverse(ast, {
     'WhileStatement|ForStatement': {
       exit(path) {
@@ -224,5 +224,6 @@ export function unflattenSwitches(ast) {
       },
     },
   });
+  if (changes) treeChanged();
   return changes;
 }
