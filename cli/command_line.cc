@@ -46,9 +46,10 @@ breaks in the description are shown as \n and \r). For unpack the place is
 in the input (on its first line, counted after a leading "eval"); for the
 other commands it is in the transform's own script. format, minify and
 pack are stopped only when they grow the process by more than half of the
-machine's memory or run longer than 10 minutes; unpack, which evaluates the
-input, is stopped when it runs longer than 10 seconds or grows the process
-by more than 768 MB. A stop is reported as such an error.
+machine's memory or run longer than 10 minutes; unpack, which runs the
+decoders it finds in a sandbox of their own (each stopped after 2 seconds),
+is stopped when it runs longer than 60 seconds or grows the process by more
+than 768 MB. A stop is reported as such an error.
 
 Exit status:
   0  the result was written

@@ -124,6 +124,10 @@ RunLimits RunLimits::ForUserScripts() {
   return {std::chrono::seconds(10), size_t{768} << 20, false};
 }
 
+RunLimits RunLimits::ForDecoding() {
+  return {std::chrono::seconds(60), ForUserScripts().memory_growth, false};
+}
+
 RunLimits RunLimits::ForLibraryWork() {
   // Half of the machine's memory, never less than a user script gets; the
   // time is only a backstop, since the library's work always ends.

@@ -47,6 +47,10 @@ struct RunLimits {
   // (format, minify, pack), whose work grows with the text: the memory
   // limit scales with the machine.
   static RunLimits ForLibraryWork();
+  // For the decoder, whose own work grows with the text while every piece
+  // of the text it runs has a sandbox with a short limit of its own: more
+  // time than a user's script, the same memory.
+  static RunLimits ForDecoding();
 };
 
 class Engine {

@@ -36,17 +36,14 @@ struct ScriptHost::State {
   ScriptError error;
   bool initialised = false;
   std::unique_ptr<ConsoleBuffer> console;  // only in the user's host
-  bool library_work = false;
+  RunLimits limits = RunLimits::ForUserScripts();
 };
 
 namespace {
 
 constexpr char kScriptFile[] = "script";
 
-RunLimits Limits(const ScriptHost::State& s) {
-  return s.library_work ? RunLimits::ForLibraryWork()
-                        : RunLimits::ForUserScripts();
-}
+RunLimits Limits(const ScriptHost::State& s) { return s.limits; }
 
 // A fresh global for the host, with `console` in the user's host.
 JSObject* NewNamespace(ScriptHost::State& s) {
@@ -272,8 +269,11 @@ std::string ScriptHost::Language(std::string& language, bool set) {
 }
 
 void ScriptHost::SetLibraryWork(bool library_work) {
-  state_->library_work = library_work;
+  state_->limits = library_work ? RunLimits::ForLibraryWork()
+                                : RunLimits::ForUserScripts();
 }
+
+void ScriptHost::SetDecoderWork() { state_->limits = RunLimits::ForDecoding(); }
 
 std::string ScriptHost::Eval(std::string_view expression) {
   State& s = *state_;

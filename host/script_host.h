@@ -84,6 +84,10 @@ class ScriptHost {
   // text rather than the user's code: such runs get limits that scale with
   // the machine instead of those that stop runaway scripts.
   void SetLibraryWork(bool library_work);
+  // Whether the host runs the decoder, which runs each piece of the text it
+  // decodes in a sandbox with a short limit of its own: its own work gets
+  // more time than a user's script, and the same memory.
+  void SetDecoderWork();
 
   // Starts the namespace afresh.
   virtual int Reset();

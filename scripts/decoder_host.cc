@@ -21,6 +21,7 @@ ScriptHost* GetDecoderHost(ScriptError& error) {
   if (host) return host.get();
   auto made = std::make_unique<ScriptHost>();
   made->Init();
+  made->SetDecoderWork();
   if (made->GetError().Number == "0" &&
       made->DefineDecoderNatives(WebcrackScript())) {
     // The script's files are UTF-8; hosts take the program's bytes.

@@ -237,7 +237,7 @@ TEST(BrambleCliTest, HelpAndVersionAnswerOnStandardOutput) {
                                                 "\n  unpack ",
                                                 "--version",
                                                 "UTF-8",
-                                                "10 seconds",
+                                                "60 seconds",
                                                 "Exit status",
                                                 "\n  0 ",
                                                 "\n  1 ",
