@@ -393,5 +393,24 @@ TEST_F(RunCommandsTest, ConsoleKeepsAThousandLinesPerCommandAndCountsTheRest) {
   EXPECT_EQ(LinesSinceLastLook(), (Lines{"==> again", "==> 加载成功！"}));
 }
 
+// The bounds are on console output only: a value the user asked for shows
+// whole, however long, and the box scrolls to its end.
+TEST_F(RunCommandsTest, AnEvaluatedValueOfSeveralMegabytesShowsWhole) {
+  ScintillaEditBase& box = window().output_box();
+  std::string expected = OutputBytes();
+  for (int bits : {20, 23}) {
+    SetExpression("'x'.repeat(1 << " + std::to_string(bits) + ")");
+    Evaluate();
+    expected += "==> " + std::string(size_t{1} << bits, 'x') + "\r\n";
+    ASSERT_EQ(box.send(SCI_GETLENGTH), static_cast<long>(expected.size()));
+    EXPECT_TRUE(OutputBytes() == expected) << bits;
+    const long end = box.send(SCI_GETLENGTH);
+    EXPECT_EQ(box.send(SCI_GETCURRENTPOS), end);
+    const long y = box.send(SCI_POINTYFROMPOSITION, 0, end);
+    EXPECT_GE(y, 0) << bits;
+    EXPECT_LT(y, box.viewport()->height()) << bits;
+  }
+}
+
 }  // namespace
 }  // namespace bramble
