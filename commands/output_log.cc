@@ -20,6 +20,9 @@ void AppendOutput(Workbench& window, std::string_view text) {
   // the text before it: a line costs the same in a long log.
   ScintillaEditBase& box = window.output_box();
   box.send(SCI_APPENDTEXT, utf8.size(), reinterpret_cast<sptr_t>(utf8.data()));
+  // The new lines are wrapped first, so that scrolling to the end knows how
+  // many screen lines they take.
+  box.send(SCI_ENSUREVISIBLE, box.send(SCI_GETLINECOUNT) - 1);
   box.send(SCI_GOTOPOS, box.send(SCI_GETLENGTH));
 }
 

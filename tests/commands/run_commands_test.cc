@@ -404,11 +404,18 @@ TEST_F(RunCommandsTest, AnEvaluatedValueOfSeveralMegabytesShowsWhole) {
     expected += "==> " + std::string(size_t{1} << bits, 'x') + "\r\n";
     ASSERT_EQ(box.send(SCI_GETLENGTH), static_cast<long>(expected.size()));
     EXPECT_TRUE(OutputBytes() == expected) << bits;
-    const long end = box.send(SCI_GETLENGTH);
-    EXPECT_EQ(box.send(SCI_GETCURRENTPOS), end);
-    const long y = box.send(SCI_POINTYFROMPOSITION, 0, end);
-    EXPECT_GE(y, 0) << bits;
-    EXPECT_LT(y, box.viewport()->height()) << bits;
+    EXPECT_EQ(box.send(SCI_GETCURRENTPOS), box.send(SCI_GETLENGTH));
+    // The screen line of the end, counted from the lines' own wrapping, is
+    // on screen.
+    const long last = box.send(SCI_GETLINECOUNT) - 1;
+    long end_row = 0;
+    for (long line = 0; line < last; ++line) {
+      end_row += box.send(SCI_WRAPCOUNT, line);
+    }
+    EXPECT_GT(end_row, 1000) << bits;
+    const long top = box.send(SCI_GETFIRSTVISIBLELINE);
+    EXPECT_LE(top, end_row) << bits;
+    EXPECT_LT(end_row, top + box.send(SCI_LINESONSCREEN)) << bits;
   }
 }
 
