@@ -1,11 +1,12 @@
 #include "commands/output_log.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
+#include <ScintillaEditBase.h>
+
 #include <string>
 
-#include "commands/ui_text.h"
 #include "commands/workbench.h"
+#include "text/byte_text.h"
+#include "text/gb18030.h"
 
 namespace bramble {
 
@@ -13,15 +14,16 @@ void AppendOutput(Workbench& window, std::string_view text) {
   std::string line = "==> ";
   line += text;
   line += "\r\n";
-  // The box shows CR LF as one line break, as a text box does.
-  QString shown = ToQString(line);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QPlainTextEdit& box = window.output_box();
-  QTextCursor cursor(box.document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(shown);
-  box.setTextCursor(cursor);
-  box.ensureCursorVisible();
+  // A text ends at its first NUL byte; the line then has no line break.
+  const std::string utf8 = BytesToEditorUtf8(UntilNul(line));
+  // Written at the end, whatever the user selected, and without reading
+  // the text before it: a line costs the same in a long log.
+  ScintillaEditBase& box = window.output_box();
+  box.send(SCI_APPENDTEXT, utf8.size(), reinterpret_cast<sptr_t>(utf8.data()));
+  // The new lines are wrapped first, so that scrolling to the end knows how
+  // many screen lines they take.
+  box.send(SCI_ENSUREVISIBLE, box.send(SCI_GETLINECOUNT) - 1);
+  box.send(SCI_GOTOPOS, box.send(SCI_GETLENGTH));
 }
 
 }  // namespace bramble

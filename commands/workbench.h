@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class ScintillaEditBase;
 
 namespace bramble {
@@ -47,8 +46,8 @@ class Workbench {
   virtual QCheckBox& utf8_box() const = 0;
   virtual QLineEdit& find_box() const = 0;
   virtual QLineEdit& expression_box() const = 0;
-  // The output log (see output_log.h).
-  virtual QPlainTextEdit& output_box() const = 0;
+  // The output log (see output_log.h): a Scintilla control holding UTF-8.
+  virtual ScintillaEditBase& output_box() const = 0;
   // The global script host, which the run commands and pack use.
   virtual ScriptHost& host() const = 0;
   virtual CommandState& command_state() = 0;

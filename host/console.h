@@ -16,9 +16,9 @@ namespace bramble {
 
 class ConsoleBuffer {
  public:
-  // The output box lays out a long line in time that grows faster than its
-  // length (a 64 KB line takes 0.4 s, 1 MB over a minute), so a line is cut
-  // after this many characters, with a note of how many more there were.
+  // Console output is a trace, often written in a loop: a line is cut after
+  // this many characters, with a note of how many more there were, so that
+  // the trace stays readable and the command's result stays in sight.
   static constexpr size_t kLineCharLimit = 10000;
   // Besides kConsoleLineLimit, the kept lines' total size is bounded: the
   // line that reaches it is the last one kept.

@@ -2,6 +2,8 @@
 
 #include <ScintillaEditBase.h>
 
+#include <cmath>
+
 #include "shell/null_lexer.h"
 
 namespace bramble {
@@ -13,20 +15,23 @@ constexpr long kWhite = 0xFFFFFF;
 constexpr long kNavy = 0x800000;
 
 // A monospaced face that Debian installs with its CJK font, so Chinese shows
-// in the editor as well as ASCII.
+// in the editor and the output box as well as ASCII.
 constexpr char kFontFace[] = "WenQuanYi Micro Hei Mono";
 constexpr int kFontPoints = 10;
+// The output box's characters are 13 pixels high.
+constexpr double kOutputFontPixels = 13;
 
 // Every style the editor has.
 constexpr int kStyleCount = 256;
 
-// One font for every style. Telling Scintilla the font is monospaced lets it
-// measure runs of ASCII itself instead of asking Qt to lay out the text,
-// which is what keeps lines of several MB from freezing the window.
-void SetMonospacedFont(ScintillaEditBase& editor) {
+// One font for every style, `hundredths` of a point in size, in the default
+// style's colours. Telling Scintilla the font is monospaced lets it measure
+// runs of ASCII itself instead of asking Qt to lay out the text, which is
+// what keeps lines of several MB from freezing the window.
+void SetMonospacedFont(ScintillaEditBase& editor, int hundredths) {
   editor.send(SCI_STYLESETFONT, STYLE_DEFAULT,
               reinterpret_cast<sptr_t>(kFontFace));
-  editor.send(SCI_STYLESETSIZE, STYLE_DEFAULT, kFontPoints);
+  editor.send(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, hundredths);
   editor.send(SCI_STYLESETCHECKMONOSPACED, STYLE_DEFAULT, 1);
   editor.send(SCI_STYLECLEARALL);
   for (int style = 0; style < kStyleCount; ++style) {
@@ -41,7 +46,7 @@ ScintillaEditBase* CreateCodeEditor(QWidget* parent) {
   const auto send = [editor](unsigned int message, uptr_t w, sptr_t l = 0) {
     editor->send(message, w, l);
   };
-  SetMonospacedFont(*editor);
+  SetMonospacedFont(*editor, kFontPoints * SC_FONT_SIZE_MULTIPLIER);
   send(SCI_SETMARGINWIDTHN, 1, 0);
   send(SCI_SETREADONLY, 0);
   send(SCI_SETHSCROLLBAR, 0);
@@ -68,6 +73,41 @@ ScintillaEditBase* CreateCodeEditor(QWidget* parent) {
   // No lexer: the null lexer leaves the text in the default style.
   send(SCI_SETILEXER, 0, reinterpret_cast<sptr_t>(CreateNullLexer()));
   return editor;
+}
+
+ScintillaEditBase* CreateOutputBox(QWidget* parent) {
+  auto* box = new ScintillaEditBase(parent);
+  const auto send = [box](unsigned int message, uptr_t w, sptr_t l = 0) {
+    box->send(message, w, l);
+  };
+  // Scintilla sizes fonts in points; Qt turns them into pixels at the
+  // screen's resolution.
+  const int hundredths = static_cast<int>(std::lround(
+      kOutputFontPixels * 72 * SC_FONT_SIZE_MULTIPLIER / box->logicalDpiY()));
+  send(SCI_STYLESETFORE, STYLE_DEFAULT, kWhite);
+  send(SCI_STYLESETBACK, STYLE_DEFAULT, kBlack);
+  SetMonospacedFont(*box, hundredths);
+  for (int margin = 0; margin < box->send(SCI_GETMARGINS); ++margin) {
+    send(SCI_SETMARGINWIDTHN, margin, 0);
+  }
+  send(SCI_SETHSCROLLBAR, 0);
+  send(SCI_SETVSCROLLBAR, 1);
+  send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+  send(SCI_SETCODEPAGE, SC_CP_UTF8);
+  send(SCI_SETEOLMODE, SC_EOL_CRLF);
+  send(SCI_SETCARETFORE, kWhite);
+  send(SCI_SETSELFORE, 1, kWhite);
+  send(SCI_SETSELBACK, 1, kNavy);
+  // Unfocused, a selection is drawn in the box's own colours: hidden.
+  constexpr sptr_t kOpaque = 0xFF000000;
+  send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_TEXT,
+       kOpaque | kWhite);
+  send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK,
+       kOpaque | kBlack);
+  // The log's lines are not undoable, and a long log keeps no undo history.
+  send(SCI_SETUNDOCOLLECTION, 0);
+  send(SCI_SETILEXER, 0, reinterpret_cast<sptr_t>(CreateNullLexer()));
+  return box;
 }
 
 }  // namespace bramble

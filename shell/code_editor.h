@@ -1,4 +1,5 @@
-// The code editor control: a Scintilla editor given its initial settings.
+// The window's two Scintilla controls, the code editor and the output box,
+// given their initial settings.
 #ifndef BRAMBLE_SHELL_CODE_EDITOR_H_
 #define BRAMBLE_SHELL_CODE_EDITOR_H_
 
@@ -8,6 +9,9 @@ class ScintillaEditBase;
 namespace bramble {
 
 ScintillaEditBase* CreateCodeEditor(QWidget* parent);
+// White text on black in a 13-pixel font, wrapped lines, a vertical scroll
+// bar only, no border; a selection shows only while the box has the focus.
+ScintillaEditBase* CreateOutputBox(QWidget* parent);
 
 }  // namespace bramble
 

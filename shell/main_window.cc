@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -25,26 +24,6 @@ namespace bramble {
 namespace {
 
 constexpr char kWelcome[] = "欢迎使用Brambleworkshop,作者：Zelv";
-
-QPlainTextEdit* CreateOutputBox(QWidget* parent) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setFrameShape(QFrame::NoFrame);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  box->setUndoRedoEnabled(false);  // log lines are not undoable
-  QPalette palette = box->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Base, Qt::black);
-    palette.setColor(group, QPalette::Text, Qt::white);
-  }
-  box->setPalette(palette);
-  QFont font = box->font();
-  font.setPixelSize(13);
-  font.setWeight(QFont::Normal);
-  box->setFont(font);
-  return box;
-}
 
 // The form gives the check box little room: its caption gets a smaller font
 // where the default one would be cut off.
@@ -113,7 +92,7 @@ void MainWindow::CreateControls() {
   expression_box_ =
       findChild<QLineEdit*>(QString::fromUtf8(control::kExpressionBox));
   output_box_ =
-      findChild<QPlainTextEdit*>(QString::fromUtf8(control::kOutputBox));
+      findChild<ScintillaEditBase*>(QString::fromUtf8(control::kOutputBox));
 }
 
 void MainWindow::RunCreatedEvent() {

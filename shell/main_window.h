@@ -10,7 +10,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class ScintillaEditBase;
 
@@ -30,7 +29,7 @@ class MainWindow : public QWidget, public Workbench {
   QCheckBox& utf8_box() const override { return *utf8_box_; }
   QLineEdit& find_box() const override { return *find_box_; }
   QLineEdit& expression_box() const override { return *expression_box_; }
-  QPlainTextEdit& output_box() const override { return *output_box_; }
+  ScintillaEditBase& output_box() const override { return *output_box_; }
   // The global host (see program_main.h).
   ScriptHost& host() const override;
   CommandState& command_state() override { return command_state_; }
@@ -53,7 +52,7 @@ class MainWindow : public QWidget, public Workbench {
   QCheckBox* utf8_box_ = nullptr;
   QLineEdit* find_box_ = nullptr;
   QLineEdit* expression_box_ = nullptr;
-  QPlainTextEdit* output_box_ = nullptr;
+  ScintillaEditBase* output_box_ = nullptr;
   CommandRouter* router_ = nullptr;
   bool shown_ = false;
   CommandState command_state_;

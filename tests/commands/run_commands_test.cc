@@ -393,5 +393,31 @@ TEST_F(RunCommandsTest, ConsoleKeepsAThousandLinesPerCommandAndCountsTheRest) {
   EXPECT_EQ(LinesSinceLastLook(), (Lines{"==> again", "==> 加载成功！"}));
 }
 
+// The bounds are on console output only: a value the user asked for shows
+// whole, however long, and the box scrolls to its end.
+TEST_F(RunCommandsTest, AnEvaluatedValueOfSeveralMegabytesShowsWhole) {
+  ScintillaEditBase& box = window().output_box();
+  std::string expected = OutputBytes();
+  for (int bits : {20, 23}) {
+    SetExpression("'x'.repeat(1 << " + std::to_string(bits) + ")");
+    Evaluate();
+    expected += "==> " + std::string(size_t{1} << bits, 'x') + "\r\n";
+    ASSERT_EQ(box.send(SCI_GETLENGTH), static_cast<long>(expected.size()));
+    EXPECT_TRUE(OutputBytes() == expected) << bits;
+    EXPECT_EQ(box.send(SCI_GETCURRENTPOS), box.send(SCI_GETLENGTH));
+    // The screen line of the end, counted from the lines' own wrapping, is
+    // on screen.
+    const long last = box.send(SCI_GETLINECOUNT) - 1;
+    long end_row = 0;
+    for (long line = 0; line < last; ++line) {
+      end_row += box.send(SCI_WRAPCOUNT, line);
+    }
+    EXPECT_GT(end_row, 1000) << bits;
+    const long top = box.send(SCI_GETFIRSTVISIBLELINE);
+    EXPECT_LE(top, end_row) << bits;
+    EXPECT_LT(end_row, top + box.send(SCI_LINESONSCREEN)) << bits;
+  }
+}
+
 }  // namespace
 }  // namespace bramble

@@ -1,8 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <random>
 
 #include "commands/output_log.h"
@@ -142,30 +140,83 @@ TEST_F(WindowTest, ButtonsNameTheirClickAndRightRelease) {
   }
 }
 
+// White on black, wrapped, a vertical scroll bar only, the editor's CJK
+// face 13 pixels high, no undo history, and a selection that shows only
+// while the box has the focus.
+TEST_F(WindowTest, OutputBoxHasItsForm) {
+  ScintillaEditBase& box = window().output_box();
+  EXPECT_EQ(box.frameShape(), QFrame::NoFrame);
+  struct Setting {
+    unsigned int message;
+    unsigned long w_param;
+    long expected;
+  };
+  const Setting settings[] = {
+      {SCI_STYLEGETFORE, STYLE_DEFAULT, 0xFFFFFF},
+      {SCI_STYLEGETBACK, STYLE_DEFAULT, 0x000000},
+      {SCI_STYLEGETFORE, 0, 0xFFFFFF},
+      {SCI_STYLEGETBACK, 0, 0x000000},
+      {SCI_STYLEGETCHECKMONOSPACED, 0, 1},
+      {SCI_GETCARETFORE, 0, 0xFFFFFF},
+      {SCI_GETREADONLY, 0, 0},
+      {SCI_GETUNDOCOLLECTION, 0, 0},
+      {SCI_GETHSCROLLBAR, 0, 0},
+      {SCI_GETVSCROLLBAR, 0, 1},
+      {SCI_GETWRAPMODE, 0, SC_WRAP_WORD},
+      {SCI_GETCODEPAGE, 0, SC_CP_UTF8},
+      {SCI_GETEOLMODE, 0, SC_EOL_CRLF},
+      {SCI_GETMARGINWIDTHN, 0, 0},
+      {SCI_GETMARGINWIDTHN, 1, 0},
+      {SCI_GETMARGINWIDTHN, 2, 0},
+      // Opaque white and black, as Scintilla's signed 32-bit values.
+      {SCI_GETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_TEXT,
+       static_cast<int32_t>(0xFFFFFFFF)},
+      {SCI_GETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK,
+       static_cast<int32_t>(0xFF000000)},
+  };
+  for (const Setting& s : settings) {
+    EXPECT_EQ(box.send(s.message, s.w_param), s.expected)
+        << "message " << s.message << " (" << s.w_param << ")";
+  }
+  std::string face(box.send(SCI_STYLEGETFONT, 0), '\0');
+  box.send(SCI_STYLEGETFONT, 0, reinterpret_cast<sptr_t>(face.data()));
+  EXPECT_EQ(face, "WenQuanYi Micro Hei Mono");
+  const double pixels = box.send(SCI_STYLEGETSIZEFRACTIONAL, 0) /
+                        double{SC_FONT_SIZE_MULTIPLIER} * box.logicalDpiY() /
+                        72;
+  EXPECT_NEAR(pixels, 13, 0.01);
+}
+
 TEST_F(WindowTest, OutputAlwaysLandsAtTheEnd) {
-  QPlainTextEdit& box = window().output_box();
-  // The user typed into the box and left the caret at its start.
-  box.moveCursor(QTextCursor::End);
-  box.insertPlainText("typed");
-  box.moveCursor(QTextCursor::Start);
-  box.selectAll();
+  ScintillaEditBase& box = window().output_box();
+  // The user typed into the box and selected from its start.
+  box.send(SCI_DOCUMENTEND);
+  box.send(SCI_REPLACESEL, 0, reinterpret_cast<sptr_t>("typed"));
+  box.send(SCI_SETSEL, 0, 3);
   AppendOutput(window(), TextFromUtf8("one\r\ntwo"));
   AppendOutput(window(), "");
-  EXPECT_EQ(OutputLines(),
-            (std::vector<std::string>{"==> 欢迎使用Brambleworkshop,作者：Zelv",
-                                      "typed==> one", "two", "==> "}));
-  EXPECT_EQ(box.textCursor().position(), box.document()->characterCount() - 1);
-  EXPECT_FALSE(box.textCursor().hasSelection());
+  EXPECT_EQ(OutputBytes(),
+            "==> 欢迎使用Brambleworkshop,作者：Zelv\r\n"
+            "typed==> one\r\ntwo\r\n==> \r\n");
+  EXPECT_EQ(box.send(SCI_GETCURRENTPOS), box.send(SCI_GETLENGTH));
+  EXPECT_EQ(box.send(SCI_GETANCHOR), box.send(SCI_GETLENGTH));
+  // A text ends at its first NUL byte, and its line with it.
+  AppendOutput(window(), std::string("cut\0off", 7));
+  EXPECT_EQ(OutputLines().back(), "==> cut");
+  EXPECT_FALSE(OutputBytes().ends_with("\r\n"));
 }
 
 TEST_F(WindowTest, ManyLinesScrollTheNewestIntoView) {
   for (int i = 0; i < 200; ++i) AppendOutput(window(), std::to_string(i));
-  QPlainTextEdit& box = window().output_box();
-  EXPECT_GT(box.verticalScrollBar()->maximum(), 0);
+  ScintillaEditBase& box = window().output_box();
+  EXPECT_GT(box.send(SCI_GETFIRSTVISIBLELINE), 0);
   // The last line written, "==> 199", is inside the visible area.
-  QTextCursor last(box.document()->lastBlock().previous());
-  EXPECT_EQ(last.block().text(), "==> 199");
-  EXPECT_TRUE(box.viewport()->rect().contains(box.cursorRect(last)));
+  const long last = box.send(SCI_GETLINECOUNT) - 2;
+  EXPECT_EQ(OutputLines()[last], "==> 199");
+  const long y =
+      box.send(SCI_POINTYFROMPOSITION, 0, box.send(SCI_POSITIONFROMLINE, last));
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + box.send(SCI_TEXTHEIGHT, last), box.viewport()->height());
 }
 
 TEST_F(WindowTest, EditorTextKeepsAnyBytesAndIsOneUndoStep) {

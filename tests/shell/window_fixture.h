@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -38,14 +37,31 @@ class WindowTest : public ::testing::Test {
     return *button;
   }
 
-  // The output box's lines, as UTF-8, without the trailing empty one.
+  // A Scintilla control's whole text: UTF-8, stray bytes as they are.
+  static std::string ControlBytes(ScintillaEditBase& control) {
+    std::string buffer(control.send(SCI_GETLENGTH) + 1, '\0');
+    control.send(SCI_GETTEXT, buffer.size(),
+                 reinterpret_cast<sptr_t>(buffer.data()));
+    buffer.pop_back();
+    return buffer;
+  }
+
+  // The output box's whole text, line breaks (CR LF) included.
+  std::string OutputBytes() { return ControlBytes(window_->output_box()); }
+
+  // The output box's lines as the box breaks them, without the trailing
+  // empty one.
   std::vector<std::string> OutputLines() {
-    QStringList lines =
-        window_->output_box().toPlainText().split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    std::vector<std::string> out;
-    for (const QString& line : lines) out.push_back(line.toStdString());
-    return out;
+    const std::string text = OutputBytes();
+    ScintillaEditBase& box = window_->output_box();
+    std::vector<std::string> lines;
+    for (long line = 0; line < box.send(SCI_GETLINECOUNT); ++line) {
+      const long start = box.send(SCI_POSITIONFROMLINE, line);
+      const long end = box.send(SCI_GETLINEENDPOSITION, line);
+      lines.push_back(text.substr(start, end - start));
+    }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
   }
 
   // The output lines written since the welcome line.
@@ -64,13 +80,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // The editor's own bytes (UTF-8, stray bytes as they are).
-  std::string EditorBytes() {
-    std::string buffer(editor().send(SCI_GETLENGTH) + 1, '\0');
-    editor().send(SCI_GETTEXT, buffer.size(),
-                  reinterpret_cast<sptr_t>(buffer.data()));
-    buffer.pop_back();
-    return buffer;
-  }
+  std::string EditorBytes() { return ControlBytes(editor()); }
 
   std::pair<long, long> Selection() {
     return {editor().send(SCI_GETANCHOR), editor().send(SCI_GETCURRENTPOS)};
