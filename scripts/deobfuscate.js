@@ -31,3 +31,20 @@ async function undoObfuscatedText(code, classic) {
   brambleLoadWebcrack();
   return WC.undoObfuscation(code, {sandbox: sandboxValue, classic: classic});
 }
+
+// What the last evaluateSelectionText did when it replaced every call like
+// the selected one: how many places, and where the selected one now starts
+// (in UTF-16 units of the new text).
+var selectionReplaced = 0;
+var selectionPlace = 0;
+
+// 求值所选 and 全部替换 (see evaluate_selection.js): resolves to what replaces
+// the selection, or to the whole new text; rejects with the reason when the
+// text stays.
+async function evaluateSelectionText(request) {
+  brambleLoadWebcrack();
+  var result = WC.evaluateSelection(request, brambleSandbox);
+  selectionReplaced = result.count;
+  selectionPlace = result.place;
+  return result.text;
+}

@@ -129,7 +129,7 @@ function listStatement(path) {
 }
 
 // The statement in the list of `scope`'s block that holds `path`.
-function statementInScope(path, scope) {
+export function statementInScope(path, scope) {
   let statement = listStatement(path);
   while (statement && statement.parentPath.scope !== scope &&
          !statement.parentPath.isProgram()) {
@@ -150,7 +150,7 @@ function isInside(path, ancestor) {
 // Everything a decoder needs to run: statements, in source order, with the
 // parameters it reads (declared empty in the sandbox) and what tells how
 // much the functions in it look like decoders.
-class Slice {
+export class Slice {
   constructor() {
     this.statements = new Set();
     this.bindings = new Set();

@@ -2,3 +2,4 @@
 // decoder's own passes, which use the Babel inside it.
 export { webcrack } from 'webcrack';
 export { undoObfuscation } from './undo_obfuscation.js';
+export { evaluateSelection } from './evaluate_selection.js';

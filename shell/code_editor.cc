@@ -2,8 +2,10 @@
 
 #include <ScintillaEditBase.h>
 
+#include <QAction>
 #include <cmath>
 
+#include "commands/ui_text.h"
 #include "shell/null_lexer.h"
 
 namespace bramble {
@@ -39,6 +41,30 @@ void SetMonospacedFont(ScintillaEditBase& editor, int hundredths) {
   }
 }
 
+// The editing items of the context menu, below a separator; the command map
+// puts its own items above it. Their keys are Scintilla's own.
+void AddEditingMenu(ScintillaEditBase& editor) {
+  static constexpr struct {
+    const char* caption;
+    unsigned int message;
+  } kItems[] = {
+      {"撤销", SCI_UNDO},      {"重做", SCI_REDO},  {"剪切", SCI_CUT},
+      {"复制", SCI_COPY},      {"粘贴", SCI_PASTE}, {"删除", SCI_CLEAR},
+      {"全选", SCI_SELECTALL},
+  };
+  auto* separator = new QAction(&editor);
+  separator->setSeparator(true);
+  editor.addAction(separator);
+  for (const auto& item : kItems) {
+    auto* action = new QAction(Caption(item.caption), &editor);
+    const unsigned int message = item.message;
+    QObject::connect(action, &QAction::triggered, &editor,
+                     [&editor, message] { editor.send(message); });
+    editor.addAction(action);
+  }
+  editor.setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 }  // namespace
 
 ScintillaEditBase* CreateCodeEditor(QWidget* parent) {
@@ -72,6 +98,7 @@ ScintillaEditBase* CreateCodeEditor(QWidget* parent) {
   send(SCI_SETWRAPMODE, SC_WRAP_WORD);
   // No lexer: the null lexer leaves the text in the default style.
   send(SCI_SETILEXER, 0, reinterpret_cast<sptr_t>(CreateNullLexer()));
+  AddEditingMenu(*editor);
   return editor;
 }
 

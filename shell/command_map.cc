@@ -1,6 +1,7 @@
 #include "shell/command_map.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "commands/edit_commands.h"
+#include "commands/evaluate_selection.h"
 #include "commands/find_commands.h"
 #include "commands/load_commands.h"
 #include "commands/run_commands.h"
@@ -54,6 +56,9 @@ std::span<const Binding> CommandMap() {
       {kCopyExpressionButton, E::kRightReleased, PasteExpression,
        "右键松开：粘贴到表达式"},
       {kExecuteButton, E::kClicked, ExecuteCode, "单击：执行编辑器中的代码"},
+      {kEditor, E::kMenuChosen, EvaluateSelection, "求值所选", "Ctrl+E"},
+      {kEditor, E::kMenuChosen, ReplaceAllEvaluated, "全部替换",
+       "Ctrl+Shift+E"},
   };
   return kMap;
 }
@@ -76,6 +81,28 @@ class CommandRouter : public QObject {
         connect(static_cast<QLineEdit*>(control), &QLineEdit::textChanged, this,
                 [this, command] { command(window_); });
         break;
+      case ControlEvent::kMenuChosen: {
+        // The control's actions are its context menu; their keys work while
+        // it has the focus.
+        auto* action = new QAction(QString::fromUtf8(binding.summary), control);
+        if (binding.key != nullptr) {
+          action->setShortcut(QKeySequence(QString::fromUtf8(binding.key)));
+          action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        connect(action, &QAction::triggered, this,
+                [this, command] { command(window_); });
+        // Above the control's own items, which a separator begins.
+        QAction* own_items = nullptr;
+        for (QAction* existing : control->actions()) {
+          if (existing->isSeparator()) {
+            own_items = existing;
+            break;
+          }
+        }
+        control->insertAction(own_items, action);
+        control->setContextMenuPolicy(Qt::ActionsContextMenu);
+        break;
+      }
       default:
         filtered_[{control, binding.event}] = command;
         control->installEventFilter(this);
@@ -135,7 +162,8 @@ CommandRouter* BindCommands(MainWindow& window) {
     QWidget* control = window.Control(binding.control);
     if (control == nullptr) continue;
     router->Add(control, binding);
-    if (binding.summary != nullptr) {
+    if (binding.summary != nullptr &&
+        binding.event != ControlEvent::kMenuChosen) {
       tips[control].append(QString::fromUtf8(binding.summary));
     }
   }

@@ -16,6 +16,7 @@ enum class ControlEvent {
   kDoubleClicked,  // single-line boxes
   kEnterReleased,  // Enter released in a box, whatever the modifiers
   kTextChanged,    // single-line boxes
+  kMenuChosen,     // the code editor's context menu item, or its key
 };
 
 using Command = void (*)(Workbench&);
@@ -24,14 +25,17 @@ struct Binding {
   const char* control;  // the control's form name
   ControlEvent event;
   Command command;
-  const char* summary;  // UTF-8, for the button's tooltip
+  // UTF-8: the button's tooltip, or the caption of a context menu item.
+  const char* summary;
+  // The key of a context menu item (QKeySequence's portable form), or null.
+  const char* key = nullptr;
 };
 
 std::span<const Binding> CommandMap();
 
-// Connects the events of the window's controls to their commands and gives
-// each button a tooltip naming what its click and right release do. The
-// router is owned by the window.
+// Connects the events of the window's controls to their commands, gives
+// each button a tooltip naming what its click and right release do and the
+// code editor its context menu. The router is owned by the window.
 CommandRouter* BindCommands(MainWindow& window);
 
 }  // namespace bramble
