@@ -37,6 +37,21 @@ export function parse(code) {
   });
 }
 
+// The value of a literal (a string, number, boolean, null or a negative
+// number) as {value}, or undefined when `node` is none.
+export function literalValue(node) {
+  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
+      t.isBooleanLiteral(node)) {
+    return {value: node.value};
+  }
+  if (t.isNullLiteral(node)) return {value: null};
+  if (t.isUnaryExpression(node, {operator: '-'}) &&
+      t.isNumericLiteral(node.argument)) {
+    return {value: -node.argument.value};
+  }
+  return undefined;
+}
+
 // Code for `node`; strings and names keep the characters they hold.
 export function generate(node, compact) {
   return generator(node, {

@@ -6,23 +6,10 @@
 // function declarations cannot meet a name there; otherwise it stays a
 // block. The `var` names of a dropped branch stay declared when anything
 // else uses them.
-import { t, traverse, treeChanged } from './babel.js';
+import { literalValue as literal, t, traverse, treeChanged } from './babel.js';
 
 const COMPARISONS = new Set(['===', '!==', '==', '!=', '<', '>', '<=', '>=']);
 
-// The value of a literal as {value}, or undefined when it is none.
-function literal(node) {
-  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
-      t.isBooleanLiteral(node)) {
-    return {value: node.value};
-  }
-  if (t.isNullLiteral(node)) return {value: null};
-  if (t.isUnaryExpression(node, {operator: '-'}) &&
-      t.isNumericLiteral(node.argument)) {
-    return {value: -node.argument.value};
-  }
-  return undefined;
-}
 
 function compare(operator, a, b) {
   switch (operator) {

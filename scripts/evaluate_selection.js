@@ -11,7 +11,7 @@
 // selected one replaced. A value that cannot be written as a literal, an
 // error or a stop throws an Error whose message says why, in the window's
 // language.
-import { t, traverse, parse, generate } from './babel.js';
+import { generate, literalValue, parse, t, traverse } from './babel.js';
 import { Slice, statementInScope } from './string_decoders.js';
 
 // Runs in the sandbox after the slice, on a function that gives the
@@ -203,27 +203,13 @@ function placed(literal, text, at) {
       ? '(' + literal + ')' : literal;
 }
 
-// The value of a literal argument, as {value}, or null.
-function argumentValue(node) {
-  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
-      t.isBooleanLiteral(node)) {
-    return {value: node.value};
-  }
-  if (t.isNullLiteral(node)) return {value: null};
-  if (t.isUnaryExpression(node, {operator: '-'}) &&
-      t.isNumericLiteral(node.argument)) {
-    return {value: -node.argument.value};
-  }
-  return null;
-}
-
 // Whether `path` calls what the selected call calls, with the same literal
 // arguments.
 function sameCall(path, call, args) {
   const node = path.node;
   if (node.arguments.length !== args.length) return false;
   for (let i = 0; i < args.length; i++) {
-    const value = argumentValue(node.arguments[i]);
+    const value = literalValue(node.arguments[i]);
     if (!value || !Object.is(value.value, args[i].value)) return false;
   }
   if (generate(node.callee, true) !== generate(call.node.callee, true)) {
@@ -239,7 +225,7 @@ function sameCall(path, call, args) {
 
 // Every call like the selected one, replaced in the text by the value.
 function replaceAll(text, ast, call, literal) {
-  const args = call.node.arguments.map(argumentValue);
+  const args = call.node.arguments.map(literalValue);
   if (args.some((a) => !a)) fail('全部替换只用于参数都是字面量的调用');
   const places = [];
   traverse(ast, {

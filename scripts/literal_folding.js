@@ -7,7 +7,7 @@
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
-import { t, traverse, treeChanged } from './babel.js';
+import { literalValue as literal, t, traverse, treeChanged } from './babel.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
 const MAX_STRING = 10000;
@@ -16,19 +16,6 @@ const ARITHMETIC = new Set([
   '+', '-', '*', '/', '%', '**', '&', '|', '^', '<<', '>>', '>>>',
 ]);
 
-// The value of a literal operand as {value}, or undefined when it is none.
-function literal(node) {
-  if (t.isStringLiteral(node) || t.isNumericLiteral(node) ||
-      t.isBooleanLiteral(node)) {
-    return {value: node.value};
-  }
-  if (t.isNullLiteral(node)) return {value: null};
-  if (t.isUnaryExpression(node, {operator: '-'}) &&
-      t.isNumericLiteral(node.argument)) {
-    return {value: -node.argument.value};
-  }
-  return undefined;
-}
 
 // A number that prints back as itself: finite, not -0, an exact integer or a
 // fraction written without exponent.

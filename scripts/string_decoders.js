@@ -47,7 +47,7 @@ const BUILT_INS = [
 const BIG_STORE = 20;
 
 // The value of a literal argument, or `undefined` when it is none.
-function literalValue(path) {
+function literalArgument(path) {
   if (path.isStringLiteral() || path.isNumericLiteral() ||
       path.isBooleanLiteral()) {
     return {value: path.node.value};
@@ -325,7 +325,7 @@ function findCandidates(ast) {
       }
       const args = [];
       for (const arg of path.get('arguments')) {
-        const literal = literalValue(arg);
+        const literal = literalArgument(arg);
         if (!literal) {
           group.other += 1;
           return;
