@@ -31,10 +31,17 @@ export function countEscapedStrings(ast) {
   return escaped >= 5 && escaped * 10 >= all * 3 ? escaped : 0;
 }
 
+const JS_CONFUSER_HASH =
+    /(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)[\s\S]{0,200}(?:0x6a09e667|1779033703)/;
+
 // js-confuser's global lookup and its text decoder's fallbacks.
 function looksLikeJsConfuser(code) {
-  // Names its transforms give their helpers.
-  if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(code)) return true;
+  // Names its transforms give their helpers, and the constants of the hash
+  // its control-flow flattening keys states with.
+  if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(code) ||
+      JS_CONFUSER_HASH.test(code)) {
+    return true;
+  }
   const marks = [
     /function\s*\(\)\s*\{\s*return\s+globalThis\s*\}\s*,\s*function\s*\(\)\s*\{\s*return\s+global\s*\}/,
     /""\s*\.\s*__proto__\s*\.\s*constructor\s*\.\s*name/,
