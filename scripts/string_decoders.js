@@ -594,6 +594,40 @@ function dependentCandidates(candidates) {
   return waiting;
 }
 
+// Whether a statement holds a `return`, or a `break` or `continue` of a loop
+// or label around it, outside the functions it holds.
+function leavesItsFunction(statement) {
+  if (statement.isFunctionDeclaration() || statement.isClassDeclaration()) {
+    return false;
+  }
+  if (statement.isReturnStatement() || statement.isBreakStatement() ||
+      statement.isContinueStatement()) {
+    return true;
+  }
+  let leaves = false;
+  statement.traverse({
+    Function(path) {
+      path.skip();
+    },
+    ReturnStatement(path) {
+      leaves = true;
+      path.stop();
+    },
+    'BreakStatement|ContinueStatement'(path) {
+      // One that stays inside the statement is fine.
+      const label = path.node.label && path.node.label.name;
+      const target = path.findParent((p) =>
+          label ? p.isLabeledStatement() && p.node.label.name === label
+                : p.isLoop() || (p.isSwitchStatement() && path.isBreakStatement()));
+      if (!target || !isInside(target, statement)) {
+        leaves = true;
+        path.stop();
+      }
+    },
+  });
+  return leaves;
+}
+
 // Runs one batch of decoders whose slices declare no name twice; replaces
 // their calls and removes what is no longer needed. Gives the number of
 // calls replaced, or -1 when the run failed.
@@ -603,6 +637,9 @@ function runBatch(ast, groups, context) {
   // Calls inside the slice are its own workings (the rotation's checks, a
   // decoder calling itself): they stay with it.
   const statements = slice.ordered();
+  // A statement taken out of a function's body may return or break out of
+  // it: such a slice cannot run on its own.
+  if (statements.some(leavesItsFunction)) return -1;
   for (const group of groups) {
     group.calls = group.calls.filter(
         (call) => !statements.some((s) => isInside(call.path, s)));

@@ -864,7 +864,10 @@ var Unpacker = (function () {
     // of many strings, many calls with a number and a short key, js-confuser's
     // lookup of the global object. Only such text pays for the syntax tree.
     var STRING_ARRAY = /\[\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')(?:\s*,\s*(?:"(?:[^"\\\n]|\\.){0,300}"|'(?:[^'\\\n]|\\.){0,300}')){9}/;
-    var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|'\W?0x[0-9a-fA-F]+'|"\W?0x[0-9a-fA-F]+"|(?:-?\d+|'[^'\n]{1,8}'|"[^"\n]{1,8}")\s*,\s*(?:'[^'\n]{1,8}'|"[^"\n]{1,8}"))\s*[,)]/g;
+    // A decoder's call: a hex index (`_0x2ae1(0x1c)`, `_0x2ae1('0x1c')`), a
+    // number with a short key (`_0x14c165(916, 'K$P5')`), or an index behind
+    // a direction mark with a key (`_0x284d('\u202e31', 'nq@F')`).
+    var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1|-?\d{2,}\s*,\s*(['"])[^'"\n]{1,8}\2|(['"])[\u202a-\u202e][0-9a-fA-F]+\3\s*,\s*(['"])[^'"\n]{1,8}\4)\s*[,)]/g;
 
     // Five string literals of letters written wholly in escapes, near each
     // other.
@@ -975,7 +978,11 @@ var Unpacker = (function () {
                 failures.push(String(e && e.message || e));
                 return src;
             }
-            undone.failures.forEach(function (f) { failures.push(f); });
+            // A sandbox run that failed on text that names no obfuscator
+            // was a guess at a decoder, not a decoder that failed.
+            if (undone.named || undone.decoded > 0) {
+                undone.failures.forEach(function (f) { failures.push(f); });
+            }
             tally.leftover += undone.remaining;
             if (undone.decoded > 0 && undone.code !== src) {
                 tally.add(undone.kind, (kindDepth[undone.kind] || 0) + 1);

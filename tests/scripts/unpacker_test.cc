@@ -3,6 +3,8 @@
 // Samples of JSFuck, AAencode and JJencode are made at test time by node.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -390,9 +392,42 @@ TEST(UnpackerTest, HostileDecodersAreStoppedAndTouchNothing) {
   user.Destroy();
 }
 
+// A file of real code, as the window holds it.
+std::string LibraryText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return TextFromUtf8(bytes.str());
+}
+
 TEST(UnpackerTest, PlainCodeIsNotTouched) {
   for (const std::string& code :
        {std::string("var x = 1; x + 1"), std::string(""),
+        // Lists of words and calls with a number and a short string look
+        // like a string array and its decoder, and are none.
+        std::string(
+            "var months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul',\n"
+            "  'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];\n"
+            "function pad(n, c) { if (n < 10) return c + n; return '' + n; }\n"
+            "function label(i) { return months[i]; }\n"
+            "var out = [pad(10, '0'), pad(12, '0'), pad(11, ' '), pad(13, '0'),\n"
+            "  pad(14, '0'), label(1), label(2)];"),
+        // A list whose filling returns from its function: no piece of it
+        // can run on its own, and nothing is decoded.
+        std::string(
+            "function outer(flag) {\n"
+            "  var names = ['a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7',\n"
+            "    'a8', 'a9', 'b0', 'b1', 'b2', 'b3', 'b4', 'b5', 'b6', 'b7',\n"
+            "    'b8', 'b9', 'c0'];\n"
+            "  if (flag) { names.push('extra'); return names.length; }\n"
+            "  function get(i) { return names[i]; }\n"
+            "  return [get(0x1), get(0x2), get(0x3), get(0x4), get(0x5)];\n"
+            "}"),
+        // Libraries as sites ship them.
+        LibraryText("/usr/share/javascript/moment/moment.js"),
+        LibraryText(kSourceDir +
+                    "/node_modules/js-beautify/js/lib/beautify.js"),
         std::string("var g = Function('return this')(); setTimeout(f, 9);"),
         std::string("obj.eval('x'); // eval(\"y\")\nvar re = /eval\\(/;"),
         std::string("[]['filter']['constructor']('return this')();"),
