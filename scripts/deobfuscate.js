@@ -13,15 +13,7 @@ function sandboxValue(code) {
 // string array. The result is regenerated code with the same behaviour.
 async function deobfuscate(code) {
   brambleLoadWebcrack();
-  var result = await WC.webcrack(code, {
-    deobfuscate: true,
-    unminify: true,  // readable forms: true for !0, one statement per line
-    unpack: false,   // bundles stay whole: their modules are not split out
-    jsx: false,      // no JSX is made from React calls
-    mangle: false,   // names stay as they are
-    sandbox: async function (setup) { return sandboxValue(setup); },
-  });
-  return result.code;
+  return WC.runWebcrack(code, sandboxValue, true);
 }
 
 // Any string-array obfuscation: {code, kind, decoded, remaining, failures}

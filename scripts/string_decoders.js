@@ -148,13 +148,12 @@ function isInside(path, ancestor) {
 }
 
 // Everything a decoder needs to run: statements, in source order, with the
-// parameters it reads (declared empty in the sandbox) and what tells how
-// much the functions in it look like decoders.
+// bindings they read (parameters among them are declared empty in the
+// sandbox) and what tells how much the functions in it look like decoders.
 export class Slice {
   constructor() {
     this.statements = new Set();
     this.bindings = new Set();
-    this.params = new Set();
     this.dependsOn = new Map();  // statement -> statements it reads
     this.mutators = new Map();   // statement -> statements it changes
     this.paramSetters = new Map();  // statement -> the parameter it sets
@@ -170,7 +169,6 @@ export class Slice {
 
   addBinding(binding, from) {
     if (binding.kind === 'param') {
-      this.params.add(binding.identifier.name);
       if (this.bindings.has(binding)) return;
       this.bindings.add(binding);
       for (const violation of binding.constantViolations) {
@@ -455,9 +453,9 @@ function declaredNames(statement) {
   return [];
 }
 
-// Removes the statements of the slice that nothing outside it needs.
-function removeUnused(ast, slice) {
-  refreshScopes(ast);
+// Removes the statements of the slice that nothing outside it needs; the
+// scopes must be fresh.
+function removeUnused(slice) {
   const statements = slice.ordered();
   const kept = new Set();
   const insideSlice = (ref) => statements.some((s) => isInside(ref, s));
@@ -472,8 +470,7 @@ function removeUnused(ast, slice) {
     const param = slice.paramSetters.get(statement);
     if (param) {
       const fresh = scope.getBinding(param.identifier.name);
-      if (!fresh || fresh !== scope.getBinding(param.identifier.name) ||
-          fresh.referencePaths.some((ref) => !insideSlice(ref))) {
+      if (!fresh || fresh.referencePaths.some((ref) => !insideSlice(ref))) {
         kept.add(statement);
       }
     } else if (!statement.isFunctionDeclaration() &&
@@ -571,9 +568,7 @@ function decoderSlice(group) {
 
 // Names the slice declares, for telling whether two slices may share a run.
 function sliceNames(slice) {
-  const names = new Set(slice.params);
-  for (const binding of slice.bindings) names.add(binding.identifier.name);
-  return names;
+  return new Set([...slice.bindings].map((b) => b.identifier.name));
 }
 
 // Candidates whose own code calls another candidate with literals: a
@@ -662,8 +657,11 @@ function runBatch(ast, groups, context) {
   }
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
-    removeDeadAliases(ast, aliasNames(ast, context.decoderNames));
-    removeUnused(ast, slice);
+    // Aliases go first, and their removal changes the references again.
+    if (removeDeadAliases(ast, aliasNames(ast, context.decoderNames))) {
+      refreshScopes(ast);
+    }
+    removeUnused(slice);
   }
   return count;
 }

@@ -24,8 +24,10 @@ const TRAPS = /\bdebugger\b|"debu"|"gger"|\(\(\(\.\+\)\+\)\+\)\+\$/;
 // Rounds of all passes; each round that changes nothing ends the work.
 const MAX_ROUNDS = 12;
 
-// Webcrack's deobfuscation and readable forms, with the sandbox it needs.
-async function runWebcrack(code, sandbox, deobfuscate) {
+// Webcrack's deobfuscation (when `deobfuscate`) and readable forms, with the
+// sandbox it needs: `sandbox(code)` gives the value of code run in a fresh
+// global.
+export async function runWebcrack(code, sandbox, deobfuscate) {
   const result = await webcrack(code, {
     deobfuscate,
     unminify: true,  // readable forms: true for !0, one statement per line

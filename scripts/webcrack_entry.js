@@ -1,5 +1,4 @@
-// What the build bundles of webcrack (npm) into one plain script, with the
-// decoder's own passes, which use the Babel inside it.
-export { webcrack } from 'webcrack';
-export { undoObfuscation } from './undo_obfuscation.js';
+// What the build bundles into one plain script: the decoder's own passes,
+// with webcrack (npm) and the Babel inside it, which they use.
+export { runWebcrack, undoObfuscation } from './undo_obfuscation.js';
 export { evaluateSelection } from './evaluate_selection.js';
