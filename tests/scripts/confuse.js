@@ -6,16 +6,7 @@
 const path = require('path');
 const JsConfuser = require(path.join(__dirname, '../../node_modules/js-confuser'));
 
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return function() {
-    a = (a + 0x6D2B79F5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const seededRandom = require(path.join(__dirname, 'samples/seeded_random.js'));
 
 let source = '';
 process.stdin.setEncoding('utf8');
@@ -26,7 +17,7 @@ process.stdin.on('end', async () => {
   const seed = options.seed === undefined ? 1 : options.seed;
   delete options.seed;
   const random = Math.random;
-  Math.random = mulberry32(seed);
+  Math.random = seededRandom(seed);
   let result;
   try {
     result = await JsConfuser.obfuscate(source, options);

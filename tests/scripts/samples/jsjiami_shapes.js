@@ -19,16 +19,7 @@ const traverse = require(path.join(modules, '@babel/traverse')).default;
 const generate = require(path.join(modules, '@babel/generator')).default;
 const t = require(path.join(modules, '@babel/types'));
 
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return function() {
-    a = (a + 0x6D2B79F5) >>> 0;
-    let r = a;
-    r = Math.imul(r ^ (r >>> 15), r | 1);
-    r ^= r + Math.imul(r ^ (r >>> 7), r | 61);
-    return ((r ^ (r >>> 14)) >>> 0) / 4294967296;
-  };
-}
+const seededRandom = require(path.join(__dirname, 'seeded_random.js'));
 
 const kind = process.argv[2];
 if (!['v6', 'v7', 'sojson', 'sojson-helper'].includes(kind)) {
@@ -37,7 +28,7 @@ if (!['v6', 'v7', 'sojson', 'sojson-helper'].includes(kind)) {
       '[seed [compact]]\n');
   process.exit(2);
 }
-const random = mulberry32(Number(process.argv[3] || 1));
+const random = seededRandom(Number(process.argv[3] || 1));
 const randInt = (lo, hi) => lo + Math.floor(random() * (hi - lo + 1));
 const pick = (text) => text.charAt(randInt(0, text.length - 1));
 const letters = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
