@@ -52,6 +52,17 @@ export function literalValue(node) {
   return undefined;
 }
 
+// The name a member is read by (`o['abc']`, `o.abc`), or undefined.
+export function memberName(member) {
+  if (!member.computed && t.isIdentifier(member.property)) {
+    return member.property.name;
+  }
+  if (member.computed && t.isStringLiteral(member.property)) {
+    return member.property.value;
+  }
+  return undefined;
+}
+
 // Code for `node`; strings and names keep the characters they hold.
 export function generate(node, compact) {
   return generator(node, {

@@ -8,23 +8,12 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { freshScopes, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, memberName, t, traverse, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
       t.isBooleanLiteral(node) || t.isNullLiteral(node) ||
       (t.isUnaryExpression(node, {operator: '-'}) && t.isNumericLiteral(node.argument));
-}
-
-// The key a member is read by (`o['abc']`, `o.abc`), or undefined.
-function memberKey(member) {
-  if (!member.computed && t.isIdentifier(member.property)) {
-    return member.property.name;
-  }
-  if (member.computed && t.isStringLiteral(member.property)) {
-    return member.property.value;
-  }
-  return undefined;
 }
 
 function propertyKey(property) {
@@ -156,7 +145,7 @@ function membersOf(declarator, name) {
           !t.isIdentifier(expression.left.object, {name})) {
         break;
       }
-      const key = memberKey(expression.left);
+      const key = memberName(expression.left);
       if (key === undefined || key === '__proto__') break;
       members.set(key, expression.right);
       builders.push(next);
@@ -178,7 +167,7 @@ function readsOf(binding, builderNodes) {
       const parent = ref.parentPath;
       if (parent.isMemberExpression() && ref.key === 'object') {
         if (builderNodes.has(parent.node)) continue;
-        if (memberKey(parent.node) === undefined || isWritten(parent)) return null;
+        if (memberName(parent.node) === undefined || isWritten(parent)) return null;
         reads.push(parent);
       } else if (parent.isVariableDeclarator() && ref.key === 'init' &&
                  t.isIdentifier(parent.node.id)) {
@@ -224,7 +213,7 @@ function inlineObject(declarator) {
   // Inner reads first: an outer one may move them.
   const reads = [...uses.reads].sort((a, b) => depth(b) - depth(a));
   for (const read of reads) {
-    const value = members.get(memberKey(read.node));
+    const value = members.get(memberName(read.node));
     const call = read.parentPath;
     let replacement = null;
     if (value !== undefined && isAttached(read)) {

@@ -17,7 +17,7 @@
 // not match exactly stays: a case that falls through or breaks out, a
 // `default`, an order or counter used anywhere else, declarations that would
 // meet names around the loop.
-import { freshScopes, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, memberName, t, traverse, treeChanged } from './babel.js';
 
 // A test that is always true as the obfuscators write it.
 function isAlwaysTrue(node) {
@@ -30,22 +30,12 @@ function isAlwaysTrue(node) {
       node.argument.argument.elements.length === 0;
 }
 
-function propertyName(member) {
-  if (!member.computed && t.isIdentifier(member.property)) {
-    return member.property.name;
-  }
-  if (member.computed && t.isStringLiteral(member.property)) {
-    return member.property.value;
-  }
-  return undefined;
-}
-
 // The pieces of `'3|1|0|2'['split']('|')`, or null.
 function orderOf(node) {
   if (!t.isCallExpression(node) || node.arguments.length !== 1 ||
       !t.isMemberExpression(node.callee) ||
       !t.isStringLiteral(node.callee.object) ||
-      propertyName(node.callee) !== 'split' ||
+      memberName(node.callee) !== 'split' ||
       !t.isStringLiteral(node.arguments[0])) {
     return null;
   }
