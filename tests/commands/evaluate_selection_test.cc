@@ -101,7 +101,7 @@ TEST_F(EvaluateSelectionTest, ContextMenuLeadsWithItAndCtrlEEvaluates) {
   EXPECT_TRUE(items[2]->isSeparator());
 
   window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), kPatienceMs));
   editor().setFocus();
   SetCode("var s = 'ab' + 'c';");
   Select("'ab' + 'c'");
