@@ -6,8 +6,12 @@
 #include "shell/form.h"
 #include "shell/platform_choice.h"
 #include "shell/program_main.h"
+#include "text/gb18030.h"
 
 int main(int argc, char** argv) {
+  // The window's captions are GB18030: their tables are built while Qt
+  // starts.
+  const std::jthread tables = bramble::PrepareGb18030();
   // Copies see each other's windows only through X11 (Xwayland).
   bramble::ChooseX11OnWayland();
   int status;

@@ -85,6 +85,10 @@ bool InRange(unsigned char b, unsigned lo, unsigned hi) {
 
 }  // namespace
 
+std::jthread PrepareGb18030() {
+  return std::jthread([] { GetTables(); });
+}
+
 DecodedChar DecodeGb18030(std::string_view bytes, size_t at) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();

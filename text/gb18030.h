@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "text/conversions.h"
 
@@ -27,6 +28,11 @@ void AppendGb18030(char32_t code_point, std::string& out);
 // as they are.
 size_t AsciiRunEnd(std::string_view bytes, size_t from);
 size_t AsciiRunEnd(std::u16string_view units, size_t from);
+
+// Builds the conversion tables on a thread of its own, which the returned
+// thread joins at its end: a program that starts it first finds them ready
+// for its first texts (a first conversion waits for them otherwise).
+std::jthread PrepareGb18030();
 
 }  // namespace bramble
 
