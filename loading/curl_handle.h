@@ -1,21 +1,21 @@
 // Owners of libcurl's handles and lists: each is freed with the call libcurl
-// asks for, exactly once.
+// asks for, exactly once. They are made only once OpenCurl has succeeded.
 #ifndef BRAMBLE_LOADING_CURL_HANDLE_H_
 #define BRAMBLE_LOADING_CURL_HANDLE_H_
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "loading/curl_library.h"
 
 namespace bramble {
 
 struct CurlEasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
 struct CurlListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 // A list of strings for options such as CURLOPT_HTTPHEADER.
@@ -23,7 +23,7 @@ class CurlList {
  public:
   // Returns false when libcurl could not copy the line; the list is kept.
   bool Append(const char* line) {
-    curl_slist* head = curl_slist_append(list_.get(), line);
+    curl_slist* head = Curl().slist_append(list_.get(), line);
     if (head == nullptr) return false;
     list_.release();  // `head` now owns the old nodes as well
     list_.reset(head);

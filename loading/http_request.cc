@@ -32,11 +32,6 @@ std::string TrustedCertificates() {
   return trusted_certificates;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::string DefaultHeaderBlock(std::string_view url) {
   std::string block = "Referer: ";
   block += url;
@@ -176,7 +171,7 @@ bool Configure(CURL* easy, const Plan& plan, const curl_slist* lines,
                Received& received, char* error_buffer) {
   CURLcode rc = CURLE_OK;
   auto set = [&](CURLoption option, auto value) {
-    if (rc == CURLE_OK) rc = curl_easy_setopt(easy, option, value);
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(easy, option, value);
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_NOSIGNAL, 1L);
@@ -220,14 +215,15 @@ bool Configure(CURL* easy, const Plan& plan, const curl_slist* lines,
   set(CURLOPT_XFERINFODATA, static_cast<void*>(&received));
   set(CURLOPT_NOPROGRESS, 0L);
   if (rc != CURLE_OK)
-    std::snprintf(error_buffer, CURL_ERROR_SIZE, "%s", curl_easy_strerror(rc));
+    std::snprintf(error_buffer, CURL_ERROR_SIZE, "%s",
+                  Curl().easy_strerror(rc));
   return rc == CURLE_OK;
 }
 
 // Runs the transfer; on failure says why in `error`.
 bool Transfer(const Plan& plan, Received& received, std::string& error) {
-  InitCurlOnce();
-  CurlEasy easy(curl_easy_init());
+  if (OpenCurl(&error) == nullptr) return false;
+  CurlEasy easy(Curl().easy_init());
   if (!easy) {
     error = "Cannot start a transfer";
     return false;
@@ -251,14 +247,14 @@ bool Transfer(const Plan& plan, Received& received, std::string& error) {
     error = listed ? error_buffer : "Out of memory";
     return false;
   }
-  const CURLcode rc = curl_easy_perform(easy.get());
+  const CURLcode rc = Curl().easy_perform(easy.get());
   if (rc == CURLE_OK) return true;
   if (received.cancelled) {
     error = "Transfer cancelled";
   } else if (received.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     error = std::string("Response ") + kTooLargeReason;
   } else {
-    error = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
+    error = error_buffer[0] != '\0' ? error_buffer : Curl().easy_strerror(rc);
   }
   return false;
 }

@@ -206,7 +206,7 @@ class InstalledFilesTest(unittest.TestCase):
             for library, path in linked_libraries(build / executable).items():
                 self.assertIn(package_of_library(path), depends, library)
         # What is loaded or used without being linked.
-        for needed in ("qt6-qpa-plugins", "fonts-wqy-microhei"):
+        for needed in ("qt6-qpa-plugins", "fonts-wqy-microhei", "libcurl4"):
             self.assertIn(needed, depends)
         # Each dependency is a real package, satisfied on this machine.
         for package, relation in depends.items():
