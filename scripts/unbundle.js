@@ -106,41 +106,18 @@ function trimmed(text) {
   return text.replace(/^\s*\n/, '').replace(/(\s|\/\*{3}\/)+$/, '');
 }
 
-// The statements after the require function that are the runtime's own:
-// what sets up `req.x`, webpack 4's `return req(req.s = id)`, and the
-// dev build's `__webpack_exports__`.
-function isRuntime(code, statement, req) {
-  const text = code.slice(statement.start, statement.end);
-  const sets = new RegExp('(^|[^\\w$.])' + req.replace(/\$/g, '\\$') +
-                          '\\.[\\w$]+\\s*=(?!=)');
-  if (t.isReturnStatement(statement)) return true;
-  if (t.isVariableDeclaration(statement)) {
-    return statement.declarations.length === 1 &&
-        t.isIdentifier(statement.declarations[0].id, {name: '__webpack_exports__'}) &&
-        t.isObjectExpression(statement.declarations[0].init);
-  }
-  if (!t.isExpressionStatement(statement)) return false;
-  const parts = t.isSequenceExpression(statement.expression) ?
-      statement.expression.expressions : [statement.expression];
-  return parts.every((part) => {
-    if (t.isUnaryExpression(part)) part = part.argument;
-    if (t.isAssignmentExpression(part)) {
-      return t.isMemberExpression(part.left) &&
-          t.isIdentifier(part.left.object, {name: req});
-    }
-    return t.isCallExpression(part) && isFunction(part.callee) &&
-        sets.test(code.slice(part.start, part.end));
-  });
+// The parts of a statement: a sequence's expressions, a return's value.
+function parts(statement) {
+  let expression;
+  if (t.isExpressionStatement(statement)) expression = statement.expression;
+  if (t.isReturnStatement(statement)) expression = statement.argument;
+  if (!expression) return undefined;
+  return t.isSequenceExpression(expression) ? expression.expressions : [expression];
 }
 
-// A call of the require function on a literal id, as webpack starts an
-// entry that sits in the table: `req(5)`, `var e = req("./a.js")`.
-function requiredId(statement, req) {
-  let call;
-  if (t.isExpressionStatement(statement)) call = statement.expression;
-  if (t.isVariableDeclaration(statement) && statement.declarations.length === 1) {
-    call = statement.declarations[0].init;
-  }
+// The id in `req(5)` or `req(req.s = "./a.js")`, as webpack starts an
+// entry that sits in its table; else undefined.
+function startedId(call, req) {
   if (!t.isCallExpression(call) || !t.isIdentifier(call.callee, {name: req}) ||
       call.arguments.length !== 1) {
     return undefined;
@@ -151,24 +128,71 @@ function requiredId(statement, req) {
       String(argument.value) : undefined;
 }
 
+// The id a statement starts when it does no more than start an entry:
+// `req(5);`, `return req(req.s = 5)`, `var e = req("./a.js")` (the last
+// part of a sequence, after the runtime's own parts).
+function startsEntry(code, statement, req) {
+  if (t.isVariableDeclaration(statement)) {
+    return statement.declarations.length === 1 ?
+        startedId(statement.declarations[0].init, req) : undefined;
+  }
+  const all = parts(statement);
+  if (!all || !all.slice(0, -1).every((part) => isRuntimePart(code, part, req))) {
+    return undefined;
+  }
+  return startedId(all[all.length - 1], req);
+}
+
+// A part of a statement that sets up the runtime: `req.x = ...`, or a
+// function run at once that does so.
+function isRuntimePart(code, part, req) {
+  if (t.isUnaryExpression(part)) part = part.argument;
+  if (t.isAssignmentExpression(part)) {
+    return t.isMemberExpression(part.left) &&
+        t.isIdentifier(part.left.object, {name: req});
+  }
+  const sets = new RegExp('(^|[^\\w$.])' + req.replace(/\$/g, '\\$') +
+                          '\\.[\\w$]+\\s*=(?!=)');
+  return t.isCallExpression(part) && isFunction(part.callee) &&
+      sets.test(code.slice(part.start, part.end));
+}
+
+// The statements after the require function that are the runtime's own:
+// what sets up `req.x`, and the dev build's `__webpack_exports__`.
+function isRuntime(code, statement, req) {
+  if (t.isVariableDeclaration(statement)) {
+    return statement.declarations.length === 1 &&
+        t.isIdentifier(statement.declarations[0].id, {name: '__webpack_exports__'}) &&
+        t.isObjectExpression(statement.declarations[0].init);
+  }
+  const all = t.isExpressionStatement(statement) && parts(statement);
+  return !!all && all.every((part) => isRuntimePart(code, part, req));
+}
+
 // The module webpack 5 writes into its runtime: the statements after the
-// require function that are not the runtime's, one IIFE unwrapped.
+// require function that neither set up the runtime nor start an entry of
+// its table ({entryId} then), one IIFE unwrapped.
 function inlineEntry(code, block, after, req, ids) {
-  const rest = block.body.slice(after).filter(
-      (statement) => !t.isFunctionDeclaration(statement) &&
-          !isRuntime(code, statement, req));
-  if (rest.length === 0) return {};
+  let entryId;
+  const rest = block.body.slice(after).filter((statement) => {
+    if (t.isFunctionDeclaration(statement) || isRuntime(code, statement, req)) {
+      return false;
+    }
+    const id = startsEntry(code, statement, req);
+    if (id === undefined || !ids.has(id)) return true;
+    entryId = entryId ?? id;
+    return false;
+  });
+  if (rest.length === 0) return {entryId};
   if (rest.length === 1) {
-    const id = requiredId(rest[0], req);
-    if (id !== undefined && ids.has(id)) return {entryId: id};
     let only = rest[0].expression;
     if (t.isUnaryExpression(only)) only = only.argument;
     if (t.isCallExpression(only) && only.arguments.length === 0 &&
         isFunction(only.callee) && only.callee.params.length === 0) {
-      return {code: bodyCode(code, only.callee)};
+      return {entryId, code: bodyCode(code, only.callee)};
     }
   }
-  return {code: trimmed(code.slice(rest[0].start, rest[rest.length - 1].end))};
+  return {entryId, code: trimmed(code.slice(rest[0].start, rest[rest.length - 1].end))};
 }
 
 // The require function a statement declares: a function declaration, or
