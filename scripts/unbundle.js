@@ -15,6 +15,11 @@ import { parse, t } from './babel.js';
 // A module id that names the file it came from (webpack's named ids).
 const PATH_LIKE = /[/\\]|\.[cm]?[jt]sx?$/;
 
+// Whether the last search met something of a runtime's shape that it did
+// not take: only then may webcrack's unpacker, whose shapes all have such
+// a part, find more (on any other text it would only cost time).
+let nearMiss = false;
+
 // Every child node of `node`, in source order.
 function children(node) {
   const out = [];
@@ -222,6 +227,7 @@ function webpackIn(code, block, owner, ownerCall) {
     }
     const name = calledTable(fn.body, fn.params[0].name);
     if (!name) continue;
+    nearMiss = true;
     let table;
     let kind = 'webpack 5';
     for (const statement of block.body) {
@@ -241,7 +247,11 @@ function webpackIn(code, block, owner, ownerCall) {
     if (!found) continue;
     const ids = new Set(found.map((module) => module.id));
     const entry = inlineEntry(code, block, i + 1, req, ids);
-    const runtime = code.slice(block.start, block.end);
+    // The runtime's own text: the block without the table's modules.
+    const runtime = block.body.map((statement) =>
+        statement.start <= table.start && table.end <= statement.end ?
+            code.slice(statement.start, table.start) + code.slice(table.end, statement.end) :
+            code.slice(statement.start, statement.end)).join('\n');
     const assigned = new RegExp('(?:^|[^\\w$.])' + req.replace(/\$/g, '\\$') +
                                 '\\.s\\s*=\\s*(?:(\\d+)|"([^"]*)"|\'([^\']*)\')')
         .exec(runtime);
@@ -269,6 +279,7 @@ function webpackChunk(code, call) {
       !t.isArrayExpression(call.arguments[0])) {
     return undefined;
   }
+  nearMiss = true;
   const [ids, table] = call.arguments[0].elements;
   const found = t.isArrayExpression(ids) && table && tableModules(table);
   if (!found) return undefined;
@@ -330,6 +341,7 @@ function browserify(code, call) {
       table.properties.length === 0) {
     return undefined;
   }
+  nearMiss = true;
   const modules = [];
   const dependencies = new Map();
   for (const property of table.properties) {
@@ -368,6 +380,7 @@ function browserify(code, call) {
 // The first bundle found in the tree, looking at a block's own statements
 // before going into them (the runtime sits beside its module table).
 function findBundle(code, ast) {
+  nearMiss = false;
   const stack = [{node: ast.program}];
   while (stack.length) {
     const {node, owner, ownerCall} = stack.pop();
@@ -397,6 +410,7 @@ function findBundle(code, ast) {
 // What webcrack's own unpacker finds, for the shapes above that it knows
 // and this file does not.
 async function webcrackBundle(code) {
+  if (!nearMiss) return undefined;
   let result;
   try {
     result = await webcrack(code, {
