@@ -8,6 +8,9 @@
 //   webpack-legacy   production, with the output's syntax held to ES5
 //                    (function expressions in the module table, as
 //                    webpack 4 writes it)
+//   webpack-esm      production, from the sample written as ES modules,
+//                    each kept a module of its own (no concatenation):
+//                    webpack's helpers for exports run in its runtime
 //   browserify       browserify's default bundle
 // With COUNT the sources are COUNT modules, each requiring the next,
 // instead of the sample below. Each module of the sample holds a string
@@ -38,6 +41,30 @@ exports.hello = function (name) {
   'lib/shapes.js': `var math = require('./math');
 function area(box) { return math.add(box.w * box.h, 0); }
 module.exports = {area: area, label: 'marker:shapes'};
+`,
+};
+
+// The same as ES modules.
+const SAMPLE_ESM = {
+  'index.js': `import {hello} from './greet';
+import math from './lib/math';
+import {area, label} from './lib/shapes';
+console.log('marker:index', hello('world'), math.add(2, 3), area({w: 4, h: 5}),
+            label);
+`,
+  'greet.js': `import math from './lib/math';
+export function hello(name) {
+  return 'marker:greet ' + name + ' ' + math.add(1, 1);
+}
+`,
+  'lib/math.js': `export default {
+  add: function (a, b) { return a + b; },
+  name: 'marker:math'
+};
+`,
+  'lib/shapes.js': `import math from './math';
+export function area(box) { return math.add(box.w * box.h, 0); }
+export const label = ['marker:shapes'][0] + area.name;
 `,
 };
 
@@ -81,6 +108,8 @@ function runWebpack(folder, kind) {
     options.devtool = false;
   } else if (kind === 'webpack-legacy') {
     options.target = ['web', 'es5'];
+  } else if (kind === 'webpack-esm') {
+    options.optimization = {concatenateModules: false};
   }
   return new Promise((resolve, reject) => {
     webpack(options, (error, stats) => {
@@ -105,11 +134,12 @@ async function main() {
   const count = Number(process.argv[3] || 0);
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'bramble-bundle-'));
   try {
-    writeSources(folder, count > 0 ? chain(count) : SAMPLE);
+    writeSources(folder, count > 0 ? chain(count) :
+                         kind === 'webpack-esm' ? SAMPLE_ESM : SAMPLE);
     let bundle;
     if (kind === 'browserify') {
       bundle = await runBrowserify(folder);
-    } else if (/^webpack(-dev|-legacy)?$/.test(kind)) {
+    } else if (/^webpack(-dev|-legacy|-esm)?$/.test(kind)) {
       bundle = await runWebpack(folder, kind);
     } else {
       throw new Error('unknown kind: ' + kind);

@@ -71,14 +71,15 @@ void ExpectModules(const Unbundled& got, const std::string& kind,
 
 TEST(UnbundleTest, WebpackAndBrowserifyBundlesGiveTheirModules) {
   // webpack 5 by default: method shorthands in the table, the entry inside
-  // the runtime; the ES5 build has function expressions instead.
+  // the runtime; the ES5 build has function expressions instead; from ES
+  // modules, the runtime's helpers for exports sit before the entry.
   const std::vector<Expected> hashed = {
       {"marker:greet", "#", "", "// 模块 #"},
       {"marker:math", "#", "", "// 模块 #"},
       {"marker:shapes", "#", "", "// 模块 #"},
       {"marker:index", "", "", "// 入口模块"},
   };
-  for (const char* kind : {"webpack", "webpack-legacy"}) {
+  for (const char* kind : {"webpack", "webpack-legacy", "webpack-esm"}) {
     const std::string bundle = MakeBundle(kind);
     ExpectModules(RunUnbundler(bundle, true), "webpack 5", hashed, kind);
   }
