@@ -175,29 +175,26 @@ function isRuntime(code, statement, req) {
 }
 
 // The module webpack 5 writes into its runtime: the statements after the
-// require function that neither set up the runtime nor start an entry of
-// its table ({entryId} then), one IIFE unwrapped.
+// require function that do not set up the runtime, one IIFE unwrapped. When
+// all they do is start an entry of the table, that is the entry: {entryId}.
 function inlineEntry(code, block, after, req, ids) {
-  let entryId;
-  const rest = block.body.slice(after).filter((statement) => {
-    if (t.isFunctionDeclaration(statement) || isRuntime(code, statement, req)) {
-      return false;
-    }
-    const id = startsEntry(code, statement, req);
-    if (id === undefined || !ids.has(id)) return true;
-    entryId = entryId ?? id;
-    return false;
-  });
-  if (rest.length === 0) return {entryId};
+  const rest = block.body.slice(after).filter(
+      (statement) => !t.isFunctionDeclaration(statement) &&
+          !isRuntime(code, statement, req));
+  if (rest.length === 0) return {};
+  const started = rest.map((statement) => startsEntry(code, statement, req));
+  if (started.every((id) => id !== undefined && ids.has(id))) {
+    return {entryId: started[0]};
+  }
   if (rest.length === 1) {
     let only = rest[0].expression;
     if (t.isUnaryExpression(only)) only = only.argument;
     if (t.isCallExpression(only) && only.arguments.length === 0 &&
         isFunction(only.callee) && only.callee.params.length === 0) {
-      return {entryId, code: bodyCode(code, only.callee)};
+      return {code: bodyCode(code, only.callee)};
     }
   }
-  return {entryId, code: trimmed(code.slice(rest[0].start, rest[rest.length - 1].end))};
+  return {code: trimmed(code.slice(rest[0].start, rest[rest.length - 1].end))};
 }
 
 // The require function a statement declares: a function declaration, or

@@ -12,8 +12,8 @@
 //                    each kept a module of its own (no concatenation):
 //                    webpack's helpers for exports run in its runtime
 //   browserify       browserify's default bundle
-// With COUNT the sources are COUNT modules, each requiring the next,
-// instead of the sample below. Each module of the sample holds a string
+// With COUNT the sources are COUNT modules, each requiring the next (see
+// chain), instead of the sample below. Each module of the sample holds a string
 // "marker:NAME" that names its file.
 const fs = require('fs');
 const os = require('os');
@@ -69,11 +69,17 @@ export const label = ['marker:shapes'][0] + area.name;
 };
 
 // COUNT modules in a chain: m0 (the entry) requires m1, which requires m2...
+// With more than three the entry also requires the last one, as the entry of
+// a bigger program requires several: webpack's require function is then
+// called from two places, and terser keeps it a function of its own.
 function chain(count) {
   const files = {};
   for (let i = 0; i < count; i++) {
-    const next = i + 1 < count ?
+    let next = i + 1 < count ?
         `var next = require('./m${i + 1}');\n` : 'var next = {value: 0};\n';
+    if (i === 0 && count > 3) {
+      next += `next = {value: next.value + require('./m${count - 1}').value};\n`;
+    }
     files[i === 0 ? 'index.js' : `m${i}.js`] = next +
         `function work${i}(items) {\n` +
         `  var total = next.value;\n` +
