@@ -157,7 +157,7 @@ function isRuntimePart(code, part, req) {
         t.isIdentifier(part.left.object, {name: req});
   }
   const sets = new RegExp('(^|[^\\w$.])' + req.replace(/\$/g, '\\$') +
-                          '\\.[\\w$]+\\s*=(?!=)');
+                          '\\.[\\w$]+(?:\\.[\\w$]+|\\[[^\\]]*\\])*\\s*=(?!=)');
   return t.isCallExpression(part) && isFunction(part.callee) &&
       sets.test(code.slice(part.start, part.end));
 }
@@ -268,12 +268,14 @@ function webpackIn(code, block, owner, ownerCall) {
   return undefined;
 }
 
-// `(X = X || []).push([[ids], table, ...])`: a webpack chunk file.
+// `(self.webpackChunkX = self.webpackChunkX || []).push([[ids], table,
+// ...])`, or what webpack 5 writes now, `(Array.isArray(X) ? X : X =
+// []).push(...)`: a webpack chunk file.
 function webpackChunk(code, call) {
   const callee = call.callee;
   if (!t.isMemberExpression(callee) || !t.isIdentifier(callee.property, {name: 'push'}) ||
-      !t.isAssignmentExpression(callee.object) || call.arguments.length !== 1 ||
-      !t.isArrayExpression(call.arguments[0])) {
+      call.arguments.length !== 1 || !t.isArrayExpression(call.arguments[0]) ||
+      !t.isArrayExpression(call.arguments[0].elements[0])) {
     return undefined;
   }
   nearMiss = true;

@@ -11,6 +11,8 @@
 //   webpack-esm      production, from the sample written as ES modules,
 //                    each kept a module of its own (no concatenation):
 //                    webpack's helpers for exports run in its runtime
+//   webpack-umd      production, as a library for any loader (UMD): the
+//                    runtime in a function that returns the entry's exports
 //   browserify       browserify's default bundle
 // With COUNT the sources are COUNT modules, each requiring the next (see
 // chain), instead of the sample below. Each module of the sample holds a string
@@ -114,6 +116,8 @@ function runWebpack(folder, kind) {
     options.devtool = false;
   } else if (kind === 'webpack-legacy') {
     options.target = ['web', 'es5'];
+  } else if (kind === 'webpack-umd') {
+    options.output.library = {name: 'Sample', type: 'umd'};
   } else if (kind === 'webpack-esm') {
     options.optimization = {concatenateModules: false};
   }
@@ -145,7 +149,7 @@ async function main() {
     let bundle;
     if (kind === 'browserify') {
       bundle = await runBrowserify(folder);
-    } else if (/^webpack(-dev|-legacy|-esm)?$/.test(kind)) {
+    } else if (/^webpack(-dev|-legacy|-esm|-umd)?$/.test(kind)) {
       bundle = await runWebpack(folder, kind);
     } else {
       throw new Error('unknown kind: ' + kind);

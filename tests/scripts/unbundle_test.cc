@@ -72,14 +72,16 @@ void ExpectModules(const Unbundled& got, const std::string& kind,
 TEST(UnbundleTest, WebpackAndBrowserifyBundlesGiveTheirModules) {
   // webpack 5 by default: method shorthands in the table, the entry inside
   // the runtime; the ES5 build has function expressions instead; from ES
-  // modules, the runtime's helpers for exports sit before the entry.
+  // modules, the runtime's helpers for exports sit before the entry; as a
+  // library, the runtime is wrapped for the loaders and returns.
   const std::vector<Expected> hashed = {
       {"marker:greet", "#", "", "// 模块 #"},
       {"marker:math", "#", "", "// 模块 #"},
       {"marker:shapes", "#", "", "// 模块 #"},
       {"marker:index", "", "", "// 入口模块"},
   };
-  for (const char* kind : {"webpack", "webpack-legacy", "webpack-esm"}) {
+  for (const char* kind :
+       {"webpack", "webpack-legacy", "webpack-esm", "webpack-umd"}) {
     const std::string bundle = MakeBundle(kind);
     ExpectModules(RunUnbundler(bundle, true), "webpack 5", hashed, kind);
   }
@@ -132,18 +134,25 @@ TEST(UnbundleTest, WebpackFourRuntimeAndChunkFiles) {
                     {"marker:one", "1", "", "// 模块 1（入口）"},
                 },
                 "webpack 4");
-  const std::string chunk =
-      "\"use strict\";(self.webpackChunkapp=self.webpackChunkapp||[])"
-      ".push([[179],{42(e,t,r){console.log(\"marker:chunk\")},"
-      "\"./src/x.js\":e=>{e.exports=\"marker:x\"}}]);";
-  const Unbundled got = RunUnbundler(chunk, true);
-  ExpectModules(
-      got, "webpack chunk",
-      {
-          {"marker:chunk", "42", "", "// 模块 42"},
-          {"marker:x", "./src/x.js", "./src/x.js", "// 模块 ./src/x.js"},
-      },
-      "chunk");
+  // Chunk files as webpack 5 writes them now, and as it wrote them before.
+  const Expected chunk_modules[] = {
+      {"marker:chunk", "42", "", "// 模块 42"},
+      {"marker:x", "./src/x.js", "./src/x.js", "// 模块 ./src/x.js"},
+  };
+  const std::string table =
+      "[[179],{42(e,t,r){console.log(\"marker:chunk\")},"
+      "\"./src/x.js\":e=>{e.exports=\"marker:x\"}}]";
+  Unbundled got;
+  for (const std::string& chunk :
+       {"\"use strict\";(Array.isArray(self.webpackChunkapp)?"
+        "self.webpackChunkapp:self.webpackChunkapp=[]).push(" +
+            table + ");",
+        "(self.webpackChunkapp=self.webpackChunkapp||[]).push(" + table +
+            ");"}) {
+    got = RunUnbundler(chunk, true);
+    ExpectModules(got, "webpack chunk",
+                  {std::begin(chunk_modules), std::end(chunk_modules)}, chunk);
+  }
   EXPECT_EQ(BytesToEditorUtf8(UnbundleReport(got)),
             "拆包：webpack 分块文件，2 个模块");
 }
