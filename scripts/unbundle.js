@@ -8,7 +8,9 @@
 // (`444(e,t,n){...}`, what webpack 5 writes today); webpack's chunk files
 // (`(self.webpackChunk = self.webpackChunk || []).push([[ids], {...}])`);
 // browserify's `({1: [function (require, module, exports) {...}, {deps}]},
-// {}, [entry])`. What none of these shapes is goes to webcrack's unpacker.
+// {}, [entry])`. A module that the development build keeps in a string
+// for eval is the string's code. What none of these shapes is goes to
+// webcrack's unpacker.
 import { webcrack } from 'webcrack';
 import { parse, t } from './babel.js';
 
@@ -102,8 +104,41 @@ function tableModules(table) {
 // expression an arrow gives.
 function bodyCode(code, fn) {
   const body = fn.body;
-  if (!t.isBlockStatement(body)) return code.slice(body.start, body.end) + ';';
+  if (!t.isBlockStatement(body)) {
+    const expression = code.slice(body.start, body.end);
+    return (body.extra && body.extra.parenthesized ? '(' + expression + ')' : expression) + ';';
+  }
+  const evaluated = evalCode(body);
+  if (evaluated) return evaluated.code;
   return trimmed(code.slice(body.start + 1, body.end - 1));
+}
+
+// The module in webpack's development build as it is by default, a string
+// that eval runs: `eval("{...code...\n//# sourceURL=webpack:///./a.js?\n}")`.
+// {code, path} (the path that sourceURL names), or undefined.
+function evalCode(body) {
+  const only = body.body.length === 1 && body.body[0].expression;
+  if (!t.isCallExpression(only) || !t.isIdentifier(only.callee, {name: 'eval'}) ||
+      only.arguments.length !== 1 || !t.isStringLiteral(only.arguments[0])) {
+    return undefined;
+  }
+  let text = only.arguments[0].value;
+  let path = '';
+  text = text.replace(/\n\/\/# sourceURL=(\S*)\s*(\}?)\s*$/, (_, url, brace) => {
+    path = url.replace(/^webpack:\/\/[^/]*\//, '').replace(/\?.*$/, '');
+    return brace;
+  });
+  // webpack 5 puts the code in a block of its own.
+  const block = /^\s*\{([^]*)\}\s*$/.exec(text);
+  if (block) text = block[1];
+  return {code: trimmed(text), path};
+}
+
+// The path a module's id or its eval'd code names, else ''.
+function modulePath(id, fn) {
+  if (PATH_LIKE.test(id)) return id;
+  const evaluated = t.isBlockStatement(fn.body) && evalCode(fn.body);
+  return evaluated ? evaluated.path : '';
 }
 
 // Without the blank lines around it and webpack's closing `/***/` marks.
@@ -255,8 +290,7 @@ function webpackIn(code, block, owner, ownerCall) {
     const entryId = entry.entryId ??
         (assigned ? assigned[1] ?? assigned[2] ?? assigned[3] : undefined);
     const modules = found.map(({id, fn}) => ({
-      id, path: PATH_LIKE.test(id) ? id : '', entry: id === entryId,
-      code: bodyCode(code, fn),
+      id, path: modulePath(id, fn), entry: id === entryId, code: bodyCode(code, fn),
     }));
     if (entry.code !== undefined) {
       // The development build names the entry's file in a comment.
@@ -285,7 +319,7 @@ function webpackChunk(code, call) {
   return {
     kind: 'webpack chunk',
     modules: found.map(({id, fn}) => ({
-      id, path: PATH_LIKE.test(id) ? id : '', entry: false, code: bodyCode(code, fn),
+      id, path: modulePath(id, fn), entry: false, code: bodyCode(code, fn),
     })),
   };
 }
@@ -436,7 +470,7 @@ function header(module) {
   let line = module.id === '' ? '// 入口模块' :
       '// 模块 ' + module.id + (module.entry ? '（入口）' : '');
   if (module.path && module.path !== module.id) line += '：' + module.path;
-  return line;
+  return line.replace(/[\r\n\u2028\u2029]/g, ' ');  // one line, whatever the id
 }
 
 // {kind, modules: [{id, path, entry, code}], text}: the bundle's kind

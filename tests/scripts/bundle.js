@@ -5,6 +5,8 @@
 //   webpack          webpack 5 as it is by default (mode production)
 //   webpack-dev      mode development, without the eval wrappers: the
 //                    modules' ids are their paths
+//   webpack-eval     mode development as it is by default: each module's
+//                    code in a string that eval runs
 //   webpack-legacy   production, with the output's syntax held to ES5
 //                    (function expressions in the module table, as
 //                    webpack 4 writes it)
@@ -111,7 +113,9 @@ function runWebpack(folder, kind) {
     mode: 'production',
     infrastructureLogging: {level: 'error'},
   };
-  if (kind === 'webpack-dev') {
+  if (kind === 'webpack-eval') {
+    options.mode = 'development';
+  } else if (kind === 'webpack-dev') {
     options.mode = 'development';
     options.devtool = false;
   } else if (kind === 'webpack-legacy') {
@@ -149,7 +153,7 @@ async function main() {
     let bundle;
     if (kind === 'browserify') {
       bundle = await runBrowserify(folder);
-    } else if (/^webpack(-dev|-legacy|-esm|-umd)?$/.test(kind)) {
+    } else if (/^webpack(-dev|-eval|-legacy|-esm|-umd)?$/.test(kind)) {
       bundle = await runWebpack(folder, kind);
     } else {
       throw new Error('unknown kind: ' + kind);

@@ -97,6 +97,19 @@ TEST(UnbundleTest, WebpackAndBrowserifyBundlesGiveTheirModules) {
           {"marker:index", "", "./src/index.js", "// 入口模块：./src/index.js"},
       },
       "webpack-dev");
+  // Its default, each module's code in a string that eval runs.
+  ExpectModules(RunUnbundler(MakeBundle("webpack-eval"), true), "webpack 5",
+                {
+                    {"marker:greet", "./src/greet.js", "./src/greet.js",
+                     "// 模块 ./src/greet.js"},
+                    {"marker:math", "./src/lib/math.js", "./src/lib/math.js",
+                     "// 模块 ./src/lib/math.js"},
+                    {"marker:shapes", "./src/lib/shapes.js",
+                     "./src/lib/shapes.js", "// 模块 ./src/lib/shapes.js"},
+                    {"marker:index", "./src/index.js", "./src/index.js",
+                     "// 模块 ./src/index.js（入口）"},
+                },
+                "webpack-eval");
   ExpectModules(
       RunUnbundler(MakeBundle("browserify"), true), "browserify",
       {
@@ -117,7 +130,7 @@ TEST(UnbundleTest, WebpackAndBrowserifyBundlesGiveTheirModules) {
                 "webpack chain of 3");
 }
 
-TEST(UnbundleTest, WebpackFourRuntimeAndChunkFiles) {
+TEST(UnbundleTest, HandWrittenRuntimesAndChunkFiles) {
   // webpack 4's runtime: the table is the argument it is called with, the
   // entry an id it sets.
   const std::string webpack4 =
@@ -134,6 +147,13 @@ TEST(UnbundleTest, WebpackFourRuntimeAndChunkFiles) {
                     {"marker:one", "1", "", "// 模块 1（入口）"},
                 },
                 "webpack 4");
+  // An arrow that gives an object keeps its parentheses.
+  const Unbundled arrow = RunUnbundler(
+      "var r={1:e=>({a:\"marker:arrow\"})};function n(i){var m={exports:{}};"
+      "return r[i](m,m.exports,n),m.exports}n(1);",
+      true);
+  ASSERT_EQ(arrow.modules.size(), 1u);
+  EXPECT_EQ(arrow.modules[0].code, "({a:\"marker:arrow\"});");
   // Chunk files as webpack 5 writes them now, and as it wrote them before.
   const Expected chunk_modules[] = {
       {"marker:chunk", "42", "", "// 模块 42"},
