@@ -227,7 +227,7 @@ def parse_args():
                         help="largest text in MB given to the QScintilla peer, "
                         "which takes minutes on bigger ones (default: 6)")
     parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate",
-                                 "kinds", "unbundle"],
+                                 "kinds", "startup", "unbundle"],
                         help="run one part only")
     parser.add_argument("--deobfuscate-only", action="store_true",
                         help="only the javascript-obfuscator sample (as --only deobfuscate)")
@@ -602,6 +602,56 @@ def bench_editor(build, bundle, sizes, runs, peer_max, work):
                  "ours/QScintilla"], rows)
 
 
+def bench_startup(build, runs):
+    """From start to a painted window: the workbench next to a bare Qt 6
+    window (a main window with a plain text edit), in turns on a fresh Xvfb
+    whose black root tells an unpainted window from a painted one."""
+    timer = build / "bramble_start_bench"
+    programs = [build / "brambleworkshop", build / "bramble_bare_window"]
+    for needed in [timer] + programs:
+        if not os.access(needed, os.X_OK):
+            print(f"\nstart-up: no {needed}; skipped")
+            return
+    if shutil.which("Xvfb") is None:
+        print("\nstart-up: no Xvfb; skipped")
+        return
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-br",
+                             "-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp"], pass_fds=[write_end],
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as displayfd:
+        env = dict(os.environ, DISPLAY=f":{displayfd.readline().strip()}")
+    times = [{"mapped": [], "painted": []} for _ in programs]
+    try:
+        for _ in range(max(runs, 10)):
+            for i, program in enumerate(programs):
+                done = subprocess.run([timer, program], capture_output=True,
+                                      text=True, env=env)
+                if done.returncode != 0:
+                    print(f"start-up: {program.name}: {done.stderr.strip()}")
+                    continue
+                for key, value in re.findall(r"(\w+)_ms=([\d.]+)",
+                                             done.stdout):
+                    times[i][key].append(float(value))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    rows = []
+    for program, figures in zip(programs, times):
+        rows.append([program.name] +
+                    [f"{statistics.median(figures[k]):.1f}"
+                     for k in ("mapped", "painted")] +
+                    [f"{min(figures['painted']):.1f}"])
+    ratio = (statistics.median(times[0]["painted"]) /
+             statistics.median(times[1]["painted"]))
+    rows.append(["workbench/bare", "", f"{ratio:.2f}", ""])
+    print_table(f"start-up: from the start to the window on the screen (ms, "
+                f"median of {max(runs, 10)} in turns)",
+                ["program", "mapped", "painted", "painted, best"], rows)
+
+
 def check_round_trips(bramble, sources, work):
     packed, problems = [], []
     for path in sources:
@@ -832,6 +882,9 @@ def main():
             for problem in problems:
                 print(f"PROBLEM: {problem}")
             return 1 if problems else 0
+        if args.only == "startup":
+            bench_startup(bramble.parent, args.runs)
+            return 0
         if args.only == "unbundle":
             problems = bench_unbundle(bramble.parent, args.runs, work)
             for problem in problems:
@@ -875,6 +928,7 @@ def main():
             problems += round_trip_problems
             bench_growth("unpack", bramble, packed, args.runs, work)
         if args.only is None:
+            bench_startup(bramble.parent, args.runs)
             problems += bench_deobfuscate(bramble.parent, args.runs, work)
             problems += bench_kinds(bramble, args.runs, work)
             problems += bench_unbundle(bramble.parent, args.runs, work)

@@ -6,6 +6,7 @@
 #ifndef BRAMBLE_HOST_SCRIPT_HOST_H_
 #define BRAMBLE_HOST_SCRIPT_HOST_H_
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ class ScriptHost {
   // decodes in a sandbox with a short limit of its own: its own work gets
   // more time than a user's script, and the same memory.
   void SetDecoderWork();
+  // Replaces the time limit of the current limits, for a run that another
+  // bound (memory) must end whatever the machine's speed.
+  void SetTimeLimit(std::chrono::seconds limit);
 
   // Starts the namespace afresh.
   virtual int Reset();

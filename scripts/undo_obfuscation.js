@@ -4,7 +4,7 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { generate, parse, t, traverse } from './babel.js';
+import { generate, t, traverse, treeChanged } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
@@ -18,8 +18,6 @@ import { unflattenSwitches } from './switch_dispatch.js';
 const LEFT_BEHIND =
     /[\w$]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1)\s*[,)]|jsjiami\.com|sojson/;
 
-// What the traps against debugging and reformatting leave in decoded code.
-const TRAPS = /\bdebugger\b|"debu"|"gger"|\(\(\(\.\+\)\+\)\+\)\+\$/;
 
 // Rounds of all passes; each round that changes nothing ends the work.
 const MAX_ROUNDS = 12;
@@ -27,16 +25,89 @@ const MAX_ROUNDS = 12;
 // Webcrack's deobfuscation (when `deobfuscate`) and readable forms, with the
 // sandbox it needs: `sandbox(code)` gives the value of code run in a fresh
 // global.
+const WEBCRACK_OPTIONS = {
+  unminify: true,  // readable forms: true for !0, one statement per line
+  unpack: false,   // bundles stay whole: their modules are not split out
+  jsx: false,      // no JSX is made from React calls
+  mangle: false,   // names stay as they are
+};
+
 export async function runWebcrack(code, sandbox, deobfuscate) {
   const result = await webcrack(code, {
+    ...WEBCRACK_OPTIONS,
     deobfuscate,
-    unminify: true,  // readable forms: true for !0, one statement per line
-    unpack: false,   // bundles stay whole: their modules are not split out
-    jsx: false,      // no JSX is made from React calls
-    mangle: false,   // names stay as they are
     sandbox: async (setup) => sandbox(setup),
   });
   return result.code;
+}
+
+// Runs `passes(ast)` on the tree webcrack parses for its readable forms, so
+// that the text is parsed once and written once: gives what `passes` gave,
+// with `code`, webcrack's text of the tree, when it made changes. Where
+// decoded code still holds traps against debugging and reformatting, it goes
+// through webcrack's own deobfuscator too, which takes them out: worth its
+// time only there.
+async function passesInWebcrack(text, sandbox, passes) {
+  const stop = new Error('passes done');
+  let outcome = null;
+  let trapped = null;
+  const plugin = () => ({
+    visitor: {
+      Program(path) {
+        path.skip();
+        const ast = path.parent;
+        // Webcrack reads past syntax errors; the passes do not.
+        if (ast.errors && ast.errors.length) throw ast.errors[0];
+        treeChanged();
+        outcome = passes(ast);
+        // Webcrack's own transforms work out scopes of their own.
+        traverse.cache.clear();
+        if (!outcome.changes) throw stop;
+        if (hasTraps(ast)) {
+          trapped = generate(ast);
+          throw stop;
+        }
+      },
+    },
+  });
+  try {
+    const result = await webcrack(text, {
+      ...WEBCRACK_OPTIONS,
+      deobfuscate: false,
+      sandbox: async (setup) => sandbox(setup),
+      plugins: {afterParse: [plugin]},
+    });
+    return {...outcome, code: result.code};
+  } catch (e) {
+    if (e !== stop) throw e;
+  }
+  if (trapped !== null) {
+    return {...outcome, code: await runWebcrack(trapped, sandbox, true)};
+  }
+  return outcome;
+}
+
+// What the traps against debugging and reformatting leave in decoded code:
+// `debugger`, its name in pieces, the pattern that hangs a reformatted
+// self-check.
+function hasTraps(ast) {
+  let found = false;
+  traverse(ast, {
+    noScope: true,
+    DebuggerStatement(path) {
+      found = true;
+      path.stop();
+    },
+    StringLiteral(path) {
+      const value = path.node.value;
+      if (value === 'debu' || value === 'gger' || /\bdebugger\b/.test(value) ||
+          value.includes('(((.+)+)+)+$')) {
+        found = true;
+        path.stop();
+      }
+    },
+  });
+  return found;
 }
 
 function isLiteral(node) {
@@ -156,19 +227,19 @@ export async function undoObfuscation(code, options) {
       return {code: text, kind, named: true, decoded: 1, remaining: 0, failures: []};
     }
   }
-  const ast = parse(text);
-  const escaped = countEscapedStrings(ast);
-  // Escaped strings alone are worth a rewrite; in what an obfuscator we
-  // cannot undo left, they would be the only change, at a high price.
-  context.worthRewriting = options.classic || (escaped > 0 && !kind);
-  const changes = runPasses(ast, context) +
-      (context.worthRewriting || context.decoded ? escaped : 0);
-  const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes);
-  if (changes) {
-    const plain = generate(ast);
-    // Webcrack's own deobfuscator also takes out the traps against
-    // debugging and reformatting: worth its time only where they are.
-    text = await runWebcrack(plain, sandbox, TRAPS.test(plain));
+  const passes = await passesInWebcrack(text, sandbox, (ast) => {
+    const escaped = countEscapedStrings(ast);
+    // Escaped strings alone are worth a rewrite; in what an obfuscator we
+    // cannot undo left, they would be the only change, at a high price.
+    context.worthRewriting = options.classic || (escaped > 0 && !kind);
+    const changes = runPasses(ast, context) +
+        (context.worthRewriting || context.decoded ? escaped : 0);
+    return {escaped, changes,
+            remaining: countDecoderCalls(ast, context.decoderNames, context.sliceNodes)};
+  });
+  const {escaped, remaining} = passes;
+  if (passes.changes) {
+    text = passes.code;
     changed = true;
   }
   if (options.classic && changed && context.decoded === 0) {

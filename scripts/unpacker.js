@@ -845,10 +845,29 @@ var Unpacker = (function () {
     // Its string array function, which redefines itself to hand back the
     // array; its rotation loop; its base64 alphabet.
     var OBFUSCATOR_MARKS = [
-        /([\w$]+)\s*=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$]+\s*;?\s*\}\s*;?\s*return\s+\1\s*\(\s*\)/,
+        {test: redefinesItself},
         /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
         /abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\+\/=/
     ];
+
+    // `f = function () { return a; }; return f();`, found from its `=`:
+    // a pattern that began with the name would be tried at every word of a
+    // text of megabytes.
+    var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$]+\s*;?\s*\}\s*;?\s*return\s+([\w$]+)\s*\(\s*\)/g;
+
+    function redefinesItself(src) {
+        var m;
+        REDEFINITION.lastIndex = 0;
+        while ((m = REDEFINITION.exec(src)) !== null) {
+            var end = m.index;
+            while (end > 0 && /\s/.test(src[end - 1])) end -= 1;
+            if (src.slice(end - m[1].length, end) === m[1] &&
+                !isIdentChar(src[end - m[1].length - 1] || ' ')) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     function hasObfuscatorMarks(src) {
         var hits = 0;
@@ -873,19 +892,32 @@ var Unpacker = (function () {
     // other.
     var ESCAPED_STRINGS = /(?:(["'])(?:\\x[2-7][0-9a-fA-F]|\\u00[2-7][0-9a-fA-F]){2,}\1[^"']{0,200}){5}/;
 
-    function showsStringArray(src) {
+    // The stamps and marks that name an obfuscator.
+    function namesObfuscator(src) {
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
         if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
         if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(src)) return true;
         // js-confuser's flattening hash.
-        if (/(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src)) return true;
-        if (ESCAPED_STRINGS.test(src)) return true;
+        return /(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src);
+    }
+
+    function showsStringArray(src) {
+        if (namesObfuscator(src) || ESCAPED_STRINGS.test(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
+        // Five calls, three of them different: a library that repeats one
+        // call to a constructor with a hex size is no decoder's user.
+        var seen = Object.create(null);
         var calls = 0;
+        var distinct = 0;
+        var m;
         LITERAL_CALL.lastIndex = 0;
-        while (LITERAL_CALL.exec(src) !== null) {
+        while ((m = LITERAL_CALL.exec(src)) !== null) {
             calls += 1;
-            if (calls >= 5) return true;
+            if (!seen[m[0]]) {
+                seen[m[0]] = true;
+                distinct += 1;
+            }
+            if (calls >= 5 && distinct >= 3) return true;
         }
         return false;
     }
@@ -975,7 +1007,12 @@ var Unpacker = (function () {
             try {
                 undone = await undoObfuscatedText(src, classic);
             } catch (e) {
-                failures.push(String(e && e.message || e));
+                // On text that names no obfuscator this was a guess, and a
+                // guess that fails (code nested too deep for the syntax
+                // tree, say) is no failure of the run.
+                if (classic || namesObfuscator(src)) {
+                    failures.push(String(e && e.message || e));
+                }
                 return src;
             }
             // A sandbox run that failed on text that names no obfuscator

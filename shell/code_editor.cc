@@ -133,6 +133,9 @@ ScintillaEditBase* CreateOutputBox(QWidget* parent) {
        kOpaque | kBlack);
   // The log's lines are not undoable, and a long log keeps no undo history.
   send(SCI_SETUNDOCOLLECTION, 0);
+  // The lines on screen keep their layout between paints: the end of a
+  // value of megabytes stays in view while lines come after it.
+  send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   send(SCI_SETILEXER, 0, reinterpret_cast<sptr_t>(CreateNullLexer()));
   return box;
 }

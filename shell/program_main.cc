@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -33,6 +35,27 @@ void RegisterExitRoutine(void (*routine)()) {
   qAddPostRoutine(&RunExitRoutine);
 }
 
+// Sets the global host up once the window has painted for the first time:
+// the first paint does not need the engine, and the user sees the window
+// sooner. A command that runs before sets it up itself.
+class HostAfterFirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // After the paint has been flushed to the screen.
+      QTimer::singleShot(0, this, [this] {
+        GlobalHost();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 void CreateGlobalHost() {
@@ -42,21 +65,25 @@ void CreateGlobalHost() {
 }
 
 void ReleaseGlobalHost() {
-  if (!g_global_host) return;
-  g_global_host->Destroy();
-  g_global_host.reset();
+  if (g_global_host) {
+    g_global_host->Destroy();
+    g_global_host.reset();
+  }
   ++g_release_count;
 }
 
-ScriptHost& GlobalHost() { return *g_global_host; }
+ScriptHost& GlobalHost() {
+  if (!g_global_host) CreateGlobalHost();
+  return *g_global_host;
+}
 
 int GlobalHostReleaseCount() { return g_release_count; }
 
 int ProgramMain() {
-  CreateGlobalHost();
   RegisterExitRoutine(&ReleaseGlobalHost);
   auto* window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose);
+  window->installEventFilter(new HostAfterFirstPaint(qApp));
   window->show();
   QApplication::exec();
   StopLoads(kLoadStopBound);

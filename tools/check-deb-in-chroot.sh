@@ -70,7 +70,7 @@ chroot "$root" env LANG=C.UTF-8 DISPLAY=":$display" brambleworkshop \
   >"$work/app.log" 2>&1 &
 app_pid=$!
 caption="Brambleworkshop $version   By:Zelv No.01"
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -qF "\"$caption\"" && break
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; say "the workbench ended"; exit 1; }
   sleep 0.1

@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev libx11-dev
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool imagemagick
   fonts-wqy-microhei
   openssl ca-certificates python3
   file desktop-file-utils appstream debootstrap libjs-moment

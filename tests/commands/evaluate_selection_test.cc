@@ -106,7 +106,7 @@ TEST_F(EvaluateSelectionTest, ContextMenuLeadsWithItAndCtrlEEvaluates) {
   EXPECT_LT(separator, items.size());
 
   window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), kPatienceMs));
   editor().setFocus();
   SetCode("var s = 'ab' + 'c';");
   Select("'ab' + 'c'");

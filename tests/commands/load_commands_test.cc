@@ -32,11 +32,11 @@ class LoadCommandsTest : public WindowTest {
     QTest::mouseClick(&Button("btn_读取"), Qt::LeftButton);
   }
   // Waits until the editor holds `bytes`.
-  bool EditorBecomes(const std::string& bytes, int timeout_ms = 10000) {
+  bool EditorBecomes(const std::string& bytes, int timeout_ms = kPatienceMs) {
     return QTest::qWaitFor([&] { return GetEditorText(editor()) == bytes; },
                            timeout_ms);
   }
-  bool OutputGrowsTo(size_t lines, int timeout_ms = 10000) {
+  bool OutputGrowsTo(size_t lines, int timeout_ms = kPatienceMs) {
     return QTest::qWaitFor([&] { return NewOutputLines().size() >= lines; },
                            timeout_ms);
   }

@@ -233,9 +233,9 @@ TEST_F(ScriptHostTest, LibraryWorkIsNotStoppedAtTheUserScriptsMemoryLimit) {
 }
 
 TEST_F(ScriptHostTest, MemoryHogIsStoppedAndTheHostLivesOn) {
-  // Typed arrays filled at memset speed reach the bound in well under a
-  // second even in a sanitized build on a busy machine: the memory stop, not
-  // the time limit, is what ends this script.
+  // However slow the machine, the memory stop ends this script: the time
+  // limit is moved out of its way.
+  host_.SetTimeLimit(std::chrono::minutes(30));
   host_.ExecuteStatement(
       "var hog = [];\n"
       "while (true) hog.push(new Uint8Array(32 << 20).fill(1));");

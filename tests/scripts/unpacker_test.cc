@@ -145,6 +145,20 @@ std::string RunTheDecoder(const std::string& packed) {
   return value;
 }
 
+std::string LibraryText(const std::string& path);
+
+// Two megabytes of a library, repeated.
+const std::string& Megabytes() {
+  static const std::string text = [] {
+    const std::string library =
+        LibraryText("/usr/share/javascript/moment/moment.js");
+    std::string text;
+    while (text.size() < (size_t{2} << 20)) text += library + "\n";
+    return text;
+  }();
+  return text;
+}
+
 TEST(UnpackerTest, PackedCallsAreRebuiltInPlaceLeavingTheRestAsItIs) {
   const std::string code = "var n = 41;\nfunction f() { return n + 1; }";
   const std::string packed = Pack(code);
@@ -177,6 +191,15 @@ TEST(UnpackerTest, PackedCallsAreRebuiltInPlaceLeavingTheRestAsItIs) {
         << c.input;
     EXPECT_EQ(result.summary, TextFromUtf8(c.summary)) << c.input;
   }
+}
+
+TEST(UnpackerTest, APackedPieceAmongMegabytesOfPlainCodeComesBack) {
+  // Every test of the whole text meets the megabytes too.
+  const Unpacked result =
+      RunUnpacker(TextFromUtf8(Pack("var s = '中文';") + "\n" + Megabytes()));
+  EXPECT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_TRUE(result.text == TextFromUtf8("var s = '中文';\n" + Megabytes()));
+  EXPECT_EQ(result.summary, TextFromUtf8("1 段 p,a,c,k,e,d"));
 }
 
 TEST(UnpackerTest, PublishedDecoderVariantsDecodeAsTheirDecoderWould) {
@@ -411,7 +434,8 @@ TEST(UnpackerTest, PlainCodeIsNotTouched) {
             "  'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];\n"
             "function pad(n, c) { if (n < 10) return c + n; return '' + n; }\n"
             "function label(i) { return months[i]; }\n"
-            "var out = [pad(10, '0'), pad(12, '0'), pad(11, ' '), pad(13, '0'),\n"
+            "var out = [pad(10, '0'), pad(12, '0'), pad(11, ' '), pad(13, "
+            "'0'),\n"
             "  pad(14, '0'), label(1), label(2)];"),
         // A list whose filling returns from its function: no piece of it
         // can run on its own, and nothing is decoded.
@@ -432,6 +456,12 @@ TEST(UnpackerTest, PlainCodeIsNotTouched) {
         std::string("obj.eval('x'); // eval(\"y\")\nvar re = /eval\\(/;"),
         std::string("[]['filter']['constructor']('return this')();"),
         std::string("[1, 2].forEach(f);\n(['a'] + [])\ndocument.write('<b>')"),
+        // Looks like a string array and its calls, and is nested deeper than
+        // a syntax tree can be walked: the guess fails, and that is no
+        // failure.
+        "var a = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k'];\n"
+        "f(0x1); f(0x2); f(0x3); f(0x4); f(0x5);\nx = " +
+            std::string(20000, '[') + "1" + std::string(20000, ']') + ";",
         TextFromUtf8("<p>中文 \xe2\x80\x94 no script</p>")}) {
     const Unpacked result = RunUnpacker(code);
     EXPECT_EQ(result.error.Number, "0") << result.error.Description;

@@ -95,12 +95,12 @@ TEST_F(WindowTest, CreatedEventSetsUpEditorFocusAndWelcomeLine) {
 
 TEST_F(WindowTest, TooSmallSnapsBackToTheMinimumInBothDirections) {
   window().SetOuterSize(500, 600);
-  QTRY_COMPARE(window().OuterSize(), QSize(595, 488));
+  QTRY_COMPARE_WITH_TIMEOUT(window().OuterSize(), QSize(595, 488), kPatienceMs);
 }
 
 TEST_F(WindowTest, ControlsFollowTheRightAndBottomEdges) {
   window().SetOuterSize(800, 700);
-  QTRY_COMPARE(window().OuterSize(), QSize(800, 700));
+  QTRY_COMPARE_WITH_TIMEOUT(window().OuterSize(), QSize(800, 700), kPatienceMs);
   const auto place = [this](const char* name) {
     return window().Control(name)->geometry();
   };
@@ -124,7 +124,7 @@ TEST_F(WindowTest, ControlsFollowTheRightAndBottomEdges) {
   EXPECT_EQ(place("bjk_输出结果"), QRect(40, 578, 742, 87));
   // Back at the minimum, everything is where the form has it.
   window().SetOuterSize(595, 488);
-  QTRY_COMPARE(window().OuterSize(), QSize(595, 488));
+  QTRY_COMPARE_WITH_TIMEOUT(window().OuterSize(), QSize(595, 488), kPatienceMs);
   EXPECT_EQ(place("btn_读取").left(), 506);
   EXPECT_EQ(place("bjk_输出结果"), QRect(40, 366, 537, 87));
 }

@@ -20,12 +20,16 @@
 
 namespace bramble {
 
+// How long a test waits for what a busy machine may be slow to do; what
+// works arrives long before, what is broken fails after it.
+inline constexpr int kPatienceMs = 60000;
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = std::make_unique<MainWindow>();
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), kPatienceMs));
   }
 
   MainWindow& window() { return *window_; }
