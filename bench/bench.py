@@ -47,6 +47,15 @@ output computes is checked against the input where that is easy (the
 beautifier's results, the program's output), else that it parses; a
 `bramble unpack` that fails or takes more than 5 s is a problem.
 
+The unbundle part (--only unbundle) times 拆包 (the decoder's
+unbundleText through decoder_bench) next to webcrack's unpacker on Node.js
+(unpack only: no deobfuscation, unminifying or JSX; every module's code
+asked for), one process each, on webpack bundles of 200 modules that
+tests/scripts/bundle.js makes in the work folder: webpack 5 as it is by
+default, and with its output held to ES5. It prints the ratio of the best
+times and how many modules each found; fewer than 200 from 拆包 is a
+problem.
+
 Builds nothing: build first (cmake --build build).
 """
 
@@ -159,6 +168,42 @@ fs.writeFileSync(output, result.code);
 """
 UNPACK_LIMIT = 5.0  # seconds
 
+# Times webcrack's unpacker on Node.js in one process, as decoder_bench
+# does for 拆包: argv INPUT RUNS WEBCRACK_ENTRY. The least webcrack does to
+# unpack (no deobfuscation, unminifying or JSX), and each module's code is
+# asked for, as 拆包 gives all of it. Prints "load", "first", "best" and
+# "modules", the number it found.
+UNBUNDLE_ON_NODE = """
+import fs from 'node:fs';
+import { pathToFileURL } from 'node:url';
+const [input, runs, entry] = process.argv.slice(1);
+const code = fs.readFileSync(input, 'utf8');
+const options = () => ({
+  deobfuscate: false, unminify: false, jsx: false, mangle: false, unpack: true,
+});
+const unpack = async (text) => {
+  const result = await webcrack(text, options());
+  const modules = result.bundle ? [...result.bundle.modules.values()] : [];
+  return modules.map((module) => module.code).length;
+};
+let started = performance.now();
+const { webcrack } = await import(pathToFileURL(entry).href);
+await unpack('var a = 1;');
+console.log(`load ${((performance.now() - started) / 1000).toFixed(3)}`);
+let best = Infinity, found = 0;
+for (let i = 0; i < Number(runs); i++) {
+  started = performance.now();
+  found = await unpack(code);
+  const took = (performance.now() - started) / 1000;
+  if (i === 0) console.log(`first ${took.toFixed(3)}`);
+  best = Math.min(best, took);
+}
+console.log(`best ${best.toFixed(3)}`);
+console.log(`modules ${found}`);
+"""
+BUNDLE = ROOT / "tests/scripts/bundle.js"
+UNBUNDLE_MODULES = 200
+
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -182,7 +227,7 @@ def parse_args():
                         help="largest text in MB given to the QScintilla peer, "
                         "which takes minutes on bigger ones (default: 6)")
     parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate",
-                                 "kinds", "startup"],
+                                 "kinds", "startup", "unbundle"],
                         help="run one part only")
     parser.add_argument("--deobfuscate-only", action="store_true",
                         help="only the javascript-obfuscator sample (as --only deobfuscate)")
@@ -776,6 +821,45 @@ def bench_kinds(bramble, runs, work):
     return problems
 
 
+def bench_unbundle(build, runs, work):
+    """拆包 (the decoder's unbundleText, through decoder_bench) next to
+    webcrack's unpacker on Node.js, in one process each, on webpack bundles
+    of 200 modules made now: webpack 5 as it is by default and with its
+    output held to ES5 (function expressions, the shape webcrack knows)."""
+    rows, problems = [], []
+    for kind in ("webpack", "webpack-legacy"):
+        sample = made(["node", BUNDLE, kind, str(UNBUNDLE_MODULES)],
+                      work / f"bundle-{kind}-{UNBUNDLE_MODULES}.js", b"")
+        ours_out = work / f"unbundled-{kind}.js"
+        ours, ours_rss = timings([build / "decoder_bench", sample, ours_out,
+                                  str(runs), "unbundleText"])
+        node, node_rss = timings(["node", "--input-type=module", "-e",
+                                  UNBUNDLE_ON_NODE, sample, str(runs),
+                                  WEBCRACK_ENTRY])
+        # decoder_bench writes the program's own bytes: GB18030.
+        text = ours_out.read_text("gb18030")
+        found = len(re.findall(r"^// (?:模块 |入口模块)", text, re.M))
+        if found != UNBUNDLE_MODULES:
+            problems.append(f"unbundle: {found} modules of "
+                            f"{UNBUNDLE_MODULES} in the {kind} bundle")
+        rows.append([kind, kilobytes(sample), f"{ours['load']:.3f}",
+                     f"{ours['first']:.3f}", f"{ours['best']:.3f}",
+                     f"{node['load']:.3f}", f"{node['first']:.3f}",
+                     f"{node['best']:.3f}",
+                     f"{ours['best'] / node['best']:.2f}",
+                     f"{ours_rss:.0f}", f"{node_rss:.0f}",
+                     str(found), str(int(node['modules']))])
+    print_table(f"拆包 of a webpack bundle of {UNBUNDLE_MODULES} modules "
+                f"against webcrack's unpacker on Node.js (unpack only, each "
+                f"module's code asked for), one process each, seconds, best "
+                f"of {runs}; modules found by each -- goal: ≤ 1.0× webcrack",
+                ["bundle", "KB", "bramble load", "bramble first",
+                 "bramble best", "node load", "node first", "node best",
+                 "bramble/node", "bramble RSS", "node RSS", "bramble modules",
+                 "webcrack modules"], rows)
+    return problems
+
+
 def main():
     args = parse_args()
     bramble = Path(args.build).resolve() / "bramble"
@@ -801,6 +885,11 @@ def main():
         if args.only == "startup":
             bench_startup(bramble.parent, args.runs)
             return 0
+        if args.only == "unbundle":
+            problems = bench_unbundle(bramble.parent, args.runs, work)
+            for problem in problems:
+                print(f"PROBLEM: {problem}")
+            return 1 if problems else 0
         if args.only == "kinds":
             problems = bench_kinds(bramble, args.runs, work)
             for problem in problems:
@@ -842,6 +931,7 @@ def main():
             bench_startup(bramble.parent, args.runs)
             problems += bench_deobfuscate(bramble.parent, args.runs, work)
             problems += bench_kinds(bramble, args.runs, work)
+            problems += bench_unbundle(bramble.parent, args.runs, work)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

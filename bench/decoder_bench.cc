@@ -1,5 +1,7 @@
 // Times the decoder's javascript-obfuscator step in one process, for
-// bench/bench.py: decoder_bench INPUT OUTPUT RUNS. Prints, one per line,
+// bench/bench.py: decoder_bench INPUT OUTPUT RUNS [ENTRY]; ENTRY is the
+// decoder's function to call ("deobfuscate" unless given, e.g.
+// "unbundleText" for 拆包). Prints, one per line,
 // "load S" (the first call, on a one-line text: the deobfuscator's script
 // is loaded then), "first S" and "best S" (the first and the best of RUNS
 // calls on INPUT) and writes the decoded text to OUTPUT.
@@ -22,10 +24,11 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: decoder_bench INPUT OUTPUT RUNS\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: decoder_bench INPUT OUTPUT RUNS [ENTRY]\n");
     return 2;
   }
+  const char* entry = argc == 5 ? argv[4] : "deobfuscate";
   std::ifstream in(argv[1], std::ios::binary);
   const std::string input((std::istreambuf_iterator<char>(in)),
                           std::istreambuf_iterator<char>());
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
   bramble::ScriptError error;
 
   auto started = std::chrono::steady_clock::now();
-  bramble::RunDecoder("deobfuscate", "var a = 1;", &error);
+  bramble::RunDecoder(entry, "var a = 1;", &error);
   std::printf("load %.3f\n",
               Seconds(std::chrono::steady_clock::now() - started));
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
   double best = 0;
   for (int i = 0; i < runs; ++i) {
     started = std::chrono::steady_clock::now();
-    output = bramble::RunDecoder("deobfuscate", input, &error);
+    output = bramble::RunDecoder(entry, input, &error);
     const double took = Seconds(std::chrono::steady_clock::now() - started);
     if (error.Number != "0") {
       std::fprintf(stderr, "decoder_bench: %s\n", error.Description.c_str());

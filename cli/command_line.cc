@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/unbundle_command.h"
 #include "version.h"
 
 namespace bramble {
@@ -9,6 +10,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     R"(Usage: bramble COMMAND [FILE]
+       bramble unbundle FILE -o DIR
        bramble --help | --version
 
 Runs one of the workbench's transforms on JavaScript source, with the same
@@ -27,6 +29,18 @@ Commands:
           evaluated and its value written out. Code of any other form is run
           too; it runs in a bare script engine with standard ECMAScript only,
           without access to files, the network or processes
+  unbundle
+          split a webpack (4 or 5, chunk files too) or browserify bundle
+          into its modules and write each as a file under DIR (the window's
+          拆包, Ctrl+Shift+B): named as the bundle names it (path ids,
+          browserify's dependency maps), else as its id with ".js"; the entry
+          that webpack 5 keeps in its runtime is index.js. Folders are made
+          as needed; a path's scheme, leading '/', drive letter and '../'
+          are dropped, a name met twice gets "~2", and a file whose path
+          would still leave DIR (through a symbolic link, say) is refused.
+          Standard output lists the files written; standard error gets the
+          report line (e.g. "拆包：webpack 5，12 个模块") and each file
+          refused. A text that is no bundle writes nothing and exits with 1
 
 Options:
   -h, --help  show this help and exit
@@ -53,10 +67,10 @@ than 768 MB. A stop is reported as such an error.
 
 Exit status:
   0  the result was written
-  1  the script failed
+  1  the script failed (unbundle: or the input is no bundle)
   2  the command line is wrong
   3  the input could not be read or holds a zero byte, or the output could
-     not be written
+     not be written (unbundle: or a file was refused)
 )";
 
 CommandLine UsageError(std::string error) {
@@ -69,6 +83,9 @@ CommandLine UsageError(std::string error) {
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  if (!args.empty() && args[0] == "unbundle") {
+    return ParseUnbundleLine(args.subspan(1));
+  }
   std::vector<std::string_view> operands;
   bool options_ended = false;
   for (std::string_view arg : args) {
@@ -95,7 +112,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   const std::optional<Transform> transform = TransformNamed(operands[0]);
   if (!transform) {
     return UsageError("unknown command '" + std::string(operands[0]) +
-                      "' (format, minify, pack or unpack)");
+                      "' (format, minify, pack, unpack or unbundle)");
   }
   if (operands.size() > 2) {
     return UsageError("too many arguments: one FILE at most");

@@ -20,13 +20,15 @@ enum ExitStatus : int {
 };
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError, kUnbundle };
   Action action = Action::kUsageError;
   Transform transform = Transform::kFormat;
   // The input file; empty for standard input.
   std::string file;
   // For kUsageError: what is wrong, in one line.
   std::string error;
+  // For kUnbundle: the folder the modules are written under.
+  std::string output_dir;
 };
 
 // Reads the arguments that follow the program's name.

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/transform.h"
+#include "cli/unbundle_command.h"
 #include "cli/whole_file.h"
 #include "host/script_error.h"
 #include "text/gb18030.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
       return kExitUsageError;
     case CommandLine::Action::kRun:
       Leave(Run(line));
+    case CommandLine::Action::kUnbundle:
+      Leave(RunUnbundle(line));
   }
   return kExitUsageError;
 }

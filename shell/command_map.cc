@@ -16,6 +16,7 @@
 #include "commands/toggle_utf8.h"
 #include "commands/transform_commands.h"
 #include "commands/ui_text.h"
+#include "commands/unbundle_command.h"
 #include "shell/form.h"
 #include "shell/main_window.h"
 
@@ -59,6 +60,7 @@ std::span<const Binding> CommandMap() {
       {kEditor, E::kMenuChosen, EvaluateSelection, "求值所选", "Ctrl+E"},
       {kEditor, E::kMenuChosen, ReplaceAllEvaluated, "全部替换",
        "Ctrl+Shift+E"},
+      {kEditor, E::kMenuChosen, UnbundleCode, "拆包", "Ctrl+Shift+B"},
   };
   return kMap;
 }

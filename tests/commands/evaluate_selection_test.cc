@@ -98,7 +98,12 @@ TEST_F(EvaluateSelectionTest, ContextMenuLeadsWithItAndCtrlEEvaluates) {
   ASSERT_GE(items.size(), 3);
   EXPECT_EQ(items[0]->text(), "求值所选");
   EXPECT_EQ(items[1]->text(), "全部替换");
-  EXPECT_TRUE(items[2]->isSeparator());
+  // The map's other editor commands follow, then the editor's own items.
+  qsizetype separator = 2;
+  while (separator < items.size() && !items[separator]->isSeparator()) {
+    ++separator;
+  }
+  EXPECT_LT(separator, items.size());
 
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), kPatienceMs));
