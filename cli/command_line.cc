@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/sources_command.h"
 #include "version.h"
 
 namespace bramble {
@@ -69,6 +70,9 @@ CommandLine UsageError(std::string error) {
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  if (!args.empty() && args[0] == "sources") {
+    return ParseSourcesCommand(args.subspan(1));
+  }
   std::vector<std::string_view> operands;
   bool options_ended = false;
   for (std::string_view arg : args) {

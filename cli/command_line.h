@@ -20,11 +20,14 @@ enum ExitStatus : int {
 };
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError, kSources };
   Action action = Action::kUsageError;
   Transform transform = Transform::kFormat;
-  // The input file; empty for standard input.
+  // The input file; empty for standard input. For kSources: the script's
+  // path or URL.
   std::string file;
+  // For kSources: the folder the original files go to.
+  std::string output_dir;
   // For kUsageError: what is wrong, in one line.
   std::string error;
 };

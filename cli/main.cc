@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/sources_command.h"
 #include "cli/transform.h"
 #include "cli/whole_file.h"
 #include "host/script_error.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
       return kExitUsageError;
     case CommandLine::Action::kRun:
       Leave(Run(line));
+    case CommandLine::Action::kSources:
+      Leave(RunSources(line));
   }
   return kExitUsageError;
 }
