@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     R"(Usage: bramble COMMAND [FILE]
+       bramble sources FILE_OR_URL -o DIR
        bramble --help | --version
 
 Runs one of the workbench's transforms on JavaScript source, with the same
@@ -28,10 +29,23 @@ Commands:
           evaluated and its value written out. Code of any other form is run
           too; it runs in a bare script engine with standard ECMAScript only,
           without access to files, the network or processes
+  sources FILE_OR_URL -o DIR
+          write the original files of the source map that the script names
+          (a last line "//# sourceMappingURL=..." or "//@ ...", or for a URL
+          a SourceMap or X-SourceMap header; a relative map is taken beside
+          the file or against the URL) under DIR, at the paths the map names
+          them by, made relative and kept inside DIR; list the paths written
+          on standard output. Files the map holds no text for, and paths
+          refused, are named on standard error. Exit status 1 when there is
+          no map or it cannot be used (not JSON, or the map of another
+          script), 3 when the script, the map or a file cannot be read or
+          written
 
 Options:
   -h, --help  show this help and exit
   --version   show the version and exit
+  -o DIR, --output=DIR
+              (sources) the folder to write the files to, made when missing
   --          end of options: the next argument is FILE even if it starts
               with "-"
 

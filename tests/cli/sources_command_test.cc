@@ -158,6 +158,11 @@ TEST(SourcesCommandTest, ProblemsAreReportedWithTheirStatus) {
     EXPECT_EQ(got.status, 2) << got.err;
     EXPECT_NE(got.err.find("bramble --help"), std::string::npos) << got.err;
   }
+  const ProgramOutcome help =
+      RunProgram(BRAMBLE_EXECUTABLE, {"sources", "--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("bramble sources FILE_OR_URL -o DIR"),
+            std::string::npos);
 }
 
 }  // namespace
