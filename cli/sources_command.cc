@@ -109,7 +109,8 @@ int RunSources(const CommandLine& line) {
     return kExitInputOutputError;
   }
   const int64_t lines = LineCount(script.text);
-  const SourceMapReading reading = ReadSourceMapText(map.bytes, address, lines);
+  const SourceMapReading reading =
+      ReadSourceMapText(map.bytes, script.map.script, lines);
   if (reading.problem != Problem::kNone) {
     Complain(ProblemText(reading, lines));
     return kExitScriptError;

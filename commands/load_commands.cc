@@ -78,6 +78,7 @@ void DeliverMap(const std::shared_ptr<LoadState>& state, uint64_t number,
     AppendOutput(*state->bench, SourceMapFailureText(map.reason));
     return;
   }
+  BusyCursor busy(map.bytes.size());
   kept.present = true;
   kept.bytes = map.bytes;
   state->source_map = std::move(kept);
@@ -103,7 +104,7 @@ void StartLoad(Workbench& window) {
     const MapLink link = source.ok ? source.map : MapLink{};
     LoadedSourceMap kept;
     if (link.kind != MapLink::Kind::kNone) {
-      kept.script_name = address;
+      kept.script_name = link.script;
       kept.script_lines = LineCount(source.text);
     }
     // The script goes to the editor before its map is read: the map never

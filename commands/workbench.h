@@ -22,7 +22,7 @@ class Workbench;
 struct LoadedSourceMap {
   bool present = false;
   std::string bytes;        // the map's text, UTF-8
-  std::string script_name;  // the address the script was loaded from
+  std::string script_name;  // the script's URL or path (see MapLink)
   int64_t script_lines = 0;
 };
 

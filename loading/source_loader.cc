@@ -82,7 +82,6 @@ LoadedSource ReadFile(std::string_view address, const fs::path& path,
   source.ok = true;
   bytes.resize(UntilNul(bytes).size());  // in place: a file may be large
   source.text = std::move(bytes);
-  source.map = LinkFromFile(MapReference(source.text), path);
   return source;
 }
 
@@ -147,7 +146,11 @@ LoadedSource ReadSource(std::string_view address, bool decodeUtf8,
                         const std::atomic<bool>* cancel) {
   if (!address.empty()) {
     const fs::path path = PathOf(address, programFolder);
-    if (NamesEntry(path)) return ReadFile(address, path, cancel);
+    if (NamesEntry(path)) {
+      LoadedSource source = ReadFile(address, path, cancel);
+      if (source.ok) source.map = LinkFromFile(MapReference(source.text), path);
+      return source;
+    }
   }
   return Download(address, decodeUtf8, cancel);
 }

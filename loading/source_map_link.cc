@@ -225,6 +225,7 @@ MapLink LinkFromUrl(std::string_view reference, std::string_view script_url,
   MapLink link;
   reference = TrimBlanks(reference);
   if (reference.empty()) return link;
+  link.script = script_url;
   if (StartsWithNoCase(reference, "data:")) {
     link.kind = MapLink::Kind::kData;
     link.where = reference;
@@ -240,6 +241,7 @@ MapLink LinkFromFile(std::string_view reference, const fs::path& script_file) {
   MapLink link;
   reference = TrimBlanks(reference);
   if (reference.empty()) return link;
+  link.script = script_file.string();
   if (StartsWithNoCase(reference, "data:")) {
     link.kind = MapLink::Kind::kData;
     link.where = reference;

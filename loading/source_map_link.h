@@ -19,6 +19,9 @@ struct MapLink {
   std::string where;
   // For kUrl: the cookies to send, those the script's response left.
   std::string cookies;
+  // The script the map came with: the URL its body came from, or its
+  // file's path (UTF-8).
+  std::string script;
 };
 
 // The map the script names, as it names it: the header's value when the

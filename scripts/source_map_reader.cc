@@ -69,7 +69,7 @@ int64_t LineCount(std::string_view text) {
 }
 
 SourceMapReading ReadSourceMapText(std::string_view map_utf8,
-                                   std::string_view script_name,
+                                   std::string_view script_utf8,
                                    int64_t script_lines) {
   SourceMapReading reading;
   ScriptHost host;
@@ -84,7 +84,7 @@ SourceMapReading ReadSourceMapText(std::string_view map_utf8,
     return reading;
   }
   // A name on one line: the request's lines are its parts.
-  std::string name(script_name);
+  std::string name = EditorUtf8ToBytes(script_utf8);
   std::replace(name.begin(), name.end(), '\n', ' ');
   std::replace(name.begin(), name.end(), '\r', ' ');
   const std::string request = std::to_string(script_lines) + "\n" + name +

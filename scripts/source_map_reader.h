@@ -39,11 +39,11 @@ struct SourceMapReading {
 };
 
 // Reads `map_utf8` (the map's bytes, UTF-8) for the script named
-// `script_name` (a path or URL; empty when unknown) of `script_lines` lines
-// (0 when unknown). Index maps (with sections) are read through their
-// sections.
+// `script_utf8` (a path or URL in UTF-8, %-escapes allowed; empty when
+// unknown) of `script_lines` lines (0 when unknown). Index maps (with
+// sections) are read through their sections.
 SourceMapReading ReadSourceMapText(std::string_view map_utf8,
-                                   std::string_view script_name,
+                                   std::string_view script_utf8,
                                    int64_t script_lines);
 
 // The number of lines of a text: its line feeds and one.

@@ -23,10 +23,28 @@ function refuse(...parts) {
   throw new Error(parts.join('|'));
 }
 
-// The last part of a path or URL, without its query and fragment.
-function baseName(name) {
+// The last part of a path or URL, without its query, fragment, %-escapes
+// and last extension ("app.js" and "app" are one script, "app.min.js" is
+// another); null when it cannot be told.
+function scriptName(name) {
   const path = String(name).replace(/[?#].*$/s, '');
-  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+  let last = path.slice(
+      Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+  try {
+    last = decodeURIComponent(last);
+  } catch (e) {
+    return null;
+  }
+  last = last.replace(/\.[^.]*$/, '');
+  return last === '' ? null : last;
+}
+
+// Whether the map's `file` names another script than `script`.
+function namesAnotherScript(file, script) {
+  if (typeof file !== 'string') return false;
+  const mapName = scriptName(file);
+  const scriptOwn = scriptName(script);
+  return mapName !== null && scriptOwn !== null && mapName !== scriptOwn;
 }
 
 function readMap(text) {
@@ -63,16 +81,12 @@ async function openSourceMap(request) {
   const firstBreak = request.indexOf('\n');
   const secondBreak = request.indexOf('\n', firstBreak + 1);
   const scriptLines = Number(request.slice(0, firstBreak));
-  const scriptName = request.slice(firstBreak + 1, secondBreak);
+  const script = request.slice(firstBreak + 1, secondBreak);
   const map = readMap(request.slice(secondBreak + 1));
   if (map === null || typeof map !== 'object' || Array.isArray(map)) {
     refuse('map', 'not a source map object');
   }
-  if (typeof map.file === 'string' && map.file !== '' && scriptName !== '' &&
-      baseName(map.file) !== '' && baseName(scriptName) !== '' &&
-      baseName(map.file) !== baseName(scriptName)) {
-    refuse('file', map.file);
-  }
+  if (namesAnotherScript(map.file, script)) refuse('file', map.file);
   const consumer = await consume(map);
   try {
     const last = lastMappedLine(consumer);

@@ -177,7 +177,7 @@ TEST_F(SourceMapCommandsTest, FoundMapsGiveTheirOriginalFiles) {
   WriteServed("esbuild/dist/bare.js", bare);
   // Two sections, each a map of its own, and inline maps.
   const std::string index_map =
-      R"({"version":3,"sections":[)"
+      R"({"version":3,"file":"index.js","sections":[)"
       R"({"offset":{"line":0,"column":0},"map":{"version":3,)"
       R"("sources":["a.js"],"sourcesContent":["a();\n"],"names":[],)"
       R"("mappings":"AAAA"}},)"
@@ -213,7 +213,8 @@ TEST_F(SourceMapCommandsTest, FoundMapsGiveTheirOriginalFiles) {
       {ServedUrl("esbuild/dist/bare.js?xsourcemap=") +
            ServedUrl("esbuild/dist/app.js.map"),
        bare, esbuild.originals},
-      {ServedUrl("hand/index.js"),
+      // Its file is the script's, the query aside.
+      {ServedUrl("hand/index.js?v=3"),
        ReadBytes(Served() / "hand/index.js"),
        {{"a.js", "a();\n"}, {"lib/b.js", "b();\n"}}},
       {(Served() / "hand/inline64.js").string(), base64_script, one},
