@@ -117,11 +117,17 @@ int StatusOf(std::string_view raw_headers) {
 }
 
 LoadedMap FetchMap(const MapLink& link, const std::atomic<bool>* cancel) {
+  LoadedMap map;
+  const std::string scheme = LowerAscii(Left(link.where, 8));
+  if (scheme.rfind("http://", 0) != 0 && scheme != "https://") {
+    // A name such as webpack:// is no place on the web.
+    map.reason = link.where + ": not an http or https URL";
+    return map;
+  }
   TransferControl control;
   control.cancel = cancel;
   std::string cookies = link.cookies;
   std::string raw_headers;
-  LoadedMap map;
   map.bytes = HttpRequestText({.url = link.where,
                                .cookies = &cookies,
                                .proxy = std::string_view(),

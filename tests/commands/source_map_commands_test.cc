@@ -255,6 +255,9 @@ TEST_F(SourceMapCommandsTest, AMapThatCannotBeReadLeavesTheScriptLoaded) {
   const std::string broken =
       "broken();\n//# sourceMappingURL=data:application/json;base64,e3!!\n";
   WriteServed("missing/broken.js", broken);
+  const std::string elsewhere =
+      "nowhere();\n//# sourceMappingURL=webpack://app/x.js.map\n";
+  WriteServed("missing/elsewhere.js", elsewhere);
   const std::string failed = "==> source map 读取失败：";
   struct Case {
     std::string address, script, output;
@@ -267,6 +270,8 @@ TEST_F(SourceMapCommandsTest, AMapThatCannotBeReadLeavesTheScriptLoaded) {
            ": No such file or directory"},
       {ServedUrl("missing/broken.js"), broken,
        failed + "data: URL that holds no valid base64"},
+      {ServedUrl("missing/elsewhere.js"), elsewhere,
+       failed + "webpack://app/x.js.map: not an http or https URL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
