@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/sources_command.h"
 #include "cli/unbundle_command.h"
 #include "version.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: bramble COMMAND [FILE]
        bramble unbundle FILE -o DIR
+       bramble sources FILE_OR_URL -o DIR
        bramble --help | --version
 
 Runs one of the workbench's transforms on JavaScript source, with the same
@@ -41,10 +43,24 @@ Commands:
           Standard output lists the files written; standard error gets the
           report line (e.g. "拆包：webpack 5，12 个模块") and each file
           refused. A text that is no bundle writes nothing and exits with 1
+  sources FILE_OR_URL -o DIR
+          write the original files of the source map that the script names
+          (a last line "//# sourceMappingURL=..." or "//@ ...", or for a URL
+          a SourceMap or X-SourceMap header; a relative map is taken beside
+          the file or against the URL) under DIR, at the paths the map names
+          them by, made relative and kept inside DIR; list the paths written
+          on standard output. Files the map holds no text for, and paths
+          refused, are named on standard error. Exit status 1 when there is
+          no map or it cannot be used (not JSON, or the map of another
+          script), 3 when the script, the map or a file cannot be read or
+          written
 
 Options:
   -h, --help  show this help and exit
   --version   show the version and exit
+  -o DIR, --output=DIR
+              (sources, unbundle) the folder to write the files to, made
+              when missing
   --          end of options: the next argument is FILE even if it starts
               with "-"
 
@@ -85,6 +101,9 @@ CommandLine UsageError(std::string error) {
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (!args.empty() && args[0] == "unbundle") {
     return ParseUnbundleLine(args.subspan(1));
+  }
+  if (!args.empty() && args[0] == "sources") {
+    return ParseSourcesCommand(args.subspan(1));
   }
   std::vector<std::string_view> operands;
   bool options_ended = false;

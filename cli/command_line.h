@@ -20,15 +20,23 @@ enum ExitStatus : int {
 };
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError, kUnbundle };
+  enum class Action {
+    kRun,
+    kHelp,
+    kVersion,
+    kUsageError,
+    kUnbundle,
+    kSources,
+  };
   Action action = Action::kUsageError;
   Transform transform = Transform::kFormat;
-  // The input file; empty for standard input.
+  // The input file; empty for standard input. For kSources: the script's
+  // path or URL.
   std::string file;
+  // For kSources and kUnbundle: the folder the files go to.
+  std::string output_dir;
   // For kUsageError: what is wrong, in one line.
   std::string error;
-  // For kUnbundle: the folder the modules are written under.
-  std::string output_dir;
 };
 
 // Reads the arguments that follow the program's name.

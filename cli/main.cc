@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/sources_command.h"
 #include "cli/transform.h"
 #include "cli/unbundle_command.h"
 #include "cli/whole_file.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
       Leave(Run(line));
     case CommandLine::Action::kUnbundle:
       Leave(RunUnbundle(line));
+    case CommandLine::Action::kSources:
+      Leave(RunSources(line));
   }
   return kExitUsageError;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,10 +15,12 @@
 #include "commands/busy_cursor.h"
 #include "commands/editor_text.h"
 #include "commands/output_log.h"
+#include "commands/source_map_commands.h"
 #include "commands/ui_text.h"
 #include "commands/workbench.h"
 #include "loading/load_workers.h"
 #include "loading/source_loader.h"
+#include "scripts/source_map_reader.h"
 
 namespace bramble {
 namespace {
@@ -43,6 +46,15 @@ std::shared_ptr<LoadState> StateOf(Workbench& window) {
   return state;
 }
 
+// Runs `work` on the window thread, while its event loop runs.
+void OnWindowThread(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(g_delivery_mutex);
+  if (g_delivering) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
+                              Qt::QueuedConnection);
+  }
+}
+
 // On the window thread: the result of load `number`, if it is still the
 // latest.
 void Deliver(const std::shared_ptr<LoadState>& state, uint64_t number,
@@ -51,9 +63,26 @@ void Deliver(const std::shared_ptr<LoadState>& state, uint64_t number,
   if (source.ok) {
     BusyCursor busy(source.text.size());
     SetEditorText(state->bench->editor(), source.text);
+    state->source_map = {};
   } else {
     AppendOutput(*state->bench, LoadFailureText(source));
   }
+}
+
+// On the window thread: the source map of load `number`'s script, kept and
+// reported if the load is still the latest.
+void DeliverMap(const std::shared_ptr<LoadState>& state, uint64_t number,
+                LoadedSourceMap kept, const LoadedMap& map) {
+  if (state->bench == nullptr || number != state->latest) return;
+  if (!map.ok) {
+    AppendOutput(*state->bench, SourceMapFailureText(map.reason));
+    return;
+  }
+  BusyCursor busy(map.bytes.size());
+  kept.present = true;
+  kept.bytes = map.bytes;
+  state->source_map = std::move(kept);
+  AppendOutput(*state->bench, SourceMapArrivedText(state->source_map));
 }
 
 }  // namespace
@@ -72,15 +101,24 @@ void StartLoad(Workbench& window) {
                    folder](const std::atomic<bool>& cancel) {
     LoadedSource source = ReadSource(address, decode_utf8, folder, &cancel);
     if (cancel) return;
-    std::lock_guard<std::mutex> lock(g_delivery_mutex);
-    if (g_delivering) {
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [state, number, source = std::move(source)] {
-            Deliver(state, number, source);
-          },
-          Qt::QueuedConnection);
+    const MapLink link = source.ok ? source.map : MapLink{};
+    LoadedSourceMap kept;
+    if (link.kind != MapLink::Kind::kNone) {
+      kept.script_name = link.script;
+      kept.script_lines = LineCount(source.text);
     }
+    // The script goes to the editor before its map is read: the map never
+    // holds it up, and a map that fails leaves it there.
+    OnWindowThread([state, number, source = std::move(source)] {
+      Deliver(state, number, source);
+    });
+    if (link.kind == MapLink::Kind::kNone) return;
+    LoadedMap map = ReadSourceMap(link, &cancel);
+    if (cancel) return;
+    OnWindowThread([state, number, kept = std::move(kept),
+                    map = std::move(map)]() mutable {
+      DeliverMap(state, number, std::move(kept), map);
+    });
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,11 +17,21 @@ namespace bramble {
 class ScriptHost;
 class Workbench;
 
+// The source map of the latest load, with what names the script it came
+// with (原始文件 reads it).
+struct LoadedSourceMap {
+  bool present = false;
+  std::string bytes;        // the map's text, UTF-8
+  std::string script_name;  // the script's URL or path (see MapLink)
+  int64_t script_lines = 0;
+};
+
 // A window's side of its loads, touched on the window thread only; the
 // workers keep it alive through shared pointers.
 struct LoadState {
   Workbench* bench = nullptr;  // null once the window is gone
   uint64_t latest = 0;         // the number of the most recent load
+  LoadedSourceMap source_map;  // emptied by each script that loads
 };
 
 // What the commands keep from one click to the next, per window.

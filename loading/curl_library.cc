@@ -33,6 +33,7 @@ bool Open() {
                      Find(library, "curl_easy_init", c.easy_init) &&
                      Find(library, "curl_easy_setopt", c.easy_setopt) &&
                      Find(library, "curl_easy_perform", c.easy_perform) &&
+                     Find(library, "curl_easy_getinfo", c.easy_getinfo) &&
                      Find(library, "curl_easy_cleanup", c.easy_cleanup) &&
                      Find(library, "curl_easy_strerror", c.easy_strerror) &&
                      Find(library, "curl_slist_append", c.slist_append) &&

@@ -16,6 +16,7 @@ struct CurlLibrary {
   CURL* (*easy_init)();
   CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...);
   CURLcode (*easy_perform)(CURL* easy);
+  CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...);
   void (*easy_cleanup)(CURL* easy);
   const char* (*easy_strerror)(CURLcode code);
   curl_slist* (*slist_append)(curl_slist* list, const char* line);

@@ -108,6 +108,7 @@ struct Received {
   const std::atomic<bool>* cancel = nullptr;
   bool cancelled = false;
   bool too_large = false;  // the body went past kMaxLoadBytes
+  std::string final_url;   // where the body came from
 };
 
 // Keeps the body, up to kMaxLoadBytes; a body that goes on past that, or a
@@ -248,7 +249,15 @@ bool Transfer(const Plan& plan, Received& received, std::string& error) {
     return false;
   }
   const CURLcode rc = Curl().easy_perform(easy.get());
-  if (rc == CURLE_OK) return true;
+  if (rc == CURLE_OK) {
+    const char* final_url = nullptr;
+    if (Curl().easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &final_url) ==
+            CURLE_OK &&
+        final_url != nullptr) {
+      received.final_url = final_url;
+    }
+    return true;
+  }
   if (received.cancelled) {
     error = "Transfer cancelled";
   } else if (received.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -290,6 +299,7 @@ std::string HttpRequest(std::string_view url, std::optional<int> method,
   TransferControl& report = control != nullptr ? *control : ignored;
   report.failed = false;
   report.error.clear();
+  report.final_url.clear();
 
   Plan plan;
   if (!PlanAddress(url, plan, report.error)) {
@@ -320,6 +330,7 @@ std::string HttpRequest(std::string_view url, std::optional<int> method,
     return {};
   }
 
+  report.final_url = std::move(received.final_url);
   std::string location_text = location != nullptr ? *location : std::string();
   std::string set_cookie_text;
   ReadResponseLines(received.header_block, location_text, set_cookie_text);

@@ -20,6 +20,8 @@ struct TransferControl {
   // Out: whether the request failed, and why, as a text for the user.
   bool failed = false;
   std::string error;
+  // Out: the URL the body came from, after any redirections.
+  std::string final_url;
 };
 
 // Makes the request and returns the response body, whatever its status. A

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "loading/http_text.h"
 #include "loading/load_limit.h"
 #include "loading/read_descriptor.h"
+#include "loading/source_map_link.h"
 #include "text/byte_text.h"
 #include "text/gb18030.h"
 
@@ -86,15 +89,60 @@ LoadedSource Download(std::string_view address, bool decodeUtf8,
                       const std::atomic<bool>* cancel) {
   TransferControl control;
   control.cancel = cancel;
+  std::string cookies, raw_headers;
   // The loader's requests name no proxy: an empty one, which means none.
-  const HttpExchange exchange{
-      .url = address, .proxy = std::string_view(), .control = &control};
+  const HttpExchange exchange{.url = address,
+                              .cookies = &cookies,
+                              .proxy = std::string_view(),
+                              .rawHeaders = &raw_headers,
+                              .control = &control};
   LoadedSource source;
   source.text =
       decodeUtf8 ? HttpRequestUtf8(exchange) : HttpRequestText(exchange);
   source.ok = !control.failed;
   source.reason = control.error;
+  if (source.ok) {
+    source.map = LinkFromUrl(MapReference(source.text, raw_headers),
+                             control.final_url, std::move(cookies));
+  }
   return source;
+}
+
+// The status code of a response's header block, 0 when it has none.
+int StatusOf(std::string_view raw_headers) {
+  const size_t space = raw_headers.find(' ');
+  if (raw_headers.substr(0, 5) != "HTTP/" || space == std::string_view::npos)
+    return 0;
+  return std::atoi(std::string(raw_headers.substr(space + 1, 3)).c_str());
+}
+
+LoadedMap FetchMap(const MapLink& link, const std::atomic<bool>* cancel) {
+  LoadedMap map;
+  const std::string scheme = LowerAscii(Left(link.where, 8));
+  if (scheme.rfind("http://", 0) != 0 && scheme != "https://") {
+    // A name such as webpack:// is no place on the web.
+    map.reason = link.where + ": not an http or https URL";
+    return map;
+  }
+  TransferControl control;
+  control.cancel = cancel;
+  std::string cookies = link.cookies;
+  std::string raw_headers;
+  map.bytes = HttpRequestText({.url = link.where,
+                               .cookies = &cookies,
+                               .proxy = std::string_view(),
+                               .rawHeaders = &raw_headers,
+                               .control = &control});
+  if (control.failed) {
+    map.reason = link.where + ": " + control.error;
+  } else if (const int status = StatusOf(raw_headers); status >= 400) {
+    map.reason =
+        link.where + ": " + Trim(raw_headers.substr(0, raw_headers.find('\r')));
+  } else {
+    map.ok = true;
+  }
+  if (!map.ok) map.bytes.clear();
+  return map;
 }
 
 }  // namespace
@@ -104,9 +152,41 @@ LoadedSource ReadSource(std::string_view address, bool decodeUtf8,
                         const std::atomic<bool>* cancel) {
   if (!address.empty()) {
     const fs::path path = PathOf(address, programFolder);
-    if (NamesEntry(path)) return ReadFile(address, path, cancel);
+    if (NamesEntry(path)) {
+      LoadedSource source = ReadFile(address, path, cancel);
+      if (source.ok) source.map = LinkFromFile(MapReference(source.text), path);
+      return source;
+    }
   }
   return Download(address, decodeUtf8, cancel);
+}
+
+LoadedMap ReadSourceMap(const MapLink& link, const std::atomic<bool>* cancel) {
+  LoadedMap map;
+  switch (link.kind) {
+    case MapLink::Kind::kNone:
+      map.reason = "no source map";
+      break;
+    case MapLink::Kind::kUrl:
+      map = FetchMap(link, cancel);
+      break;
+    case MapLink::Kind::kFile: {
+      LoadedSource file = ReadFile(link.where, fs::path(link.where), cancel);
+      map.ok = file.ok;
+      map.bytes = std::move(file.text);
+      map.reason = std::move(file.reason);
+      break;
+    }
+    case MapLink::Kind::kData:
+      if (std::optional<std::string> bytes = DataUrlBytes(link.where)) {
+        map.ok = true;
+        map.bytes = std::move(*bytes);
+      } else {
+        map.reason = "data: URL that holds no valid base64";
+      }
+      break;
+  }
+  return map;
 }
 
 std::string LoadFailureText(const LoadedSource& source) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "loading/source_map_link.h"
+
 namespace bramble {
 
 // What one load gives: the new text (possibly empty), or why there is none.
@@ -17,6 +19,7 @@ struct LoadedSource {
   std::string text;    // the text (bytes up to the first zero byte) when ok
   std::string reason;  // when not ok: the path that cannot be read and why,
                        // or the transfer's error
+  MapLink map;         // when ok: the source map the script names, if any
 };
 
 // An address that names an existing file system entry (a relative one taken
@@ -28,6 +31,18 @@ struct LoadedSource {
 // download soon, as a failure.
 LoadedSource ReadSource(std::string_view address, bool decodeUtf8,
                         const std::filesystem::path& programFolder,
+                        const std::atomic<bool>* cancel = nullptr);
+
+// What a source map holds, read with the same bounds as a script and never
+// decoded: its bytes, or why there are none. A map on the web is fetched
+// with the cookies of its link, following redirections; an error status is
+// a failure.
+struct LoadedMap {
+  bool ok = false;
+  std::string bytes;
+  std::string reason;
+};
+LoadedMap ReadSourceMap(const MapLink& link,
                         const std::atomic<bool>* cancel = nullptr);
 
 // The output line of a failed load: "读取失败：" and the reason.

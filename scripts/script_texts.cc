@@ -15,6 +15,7 @@ BRAMBLE_EMBEDDED(kFormatterLibrary);
 BRAMBLE_EMBEDDED(kPackerScript);
 BRAMBLE_EMBEDDED(kDecoderScript);
 BRAMBLE_EMBEDDED(kWebcrackScript);
+BRAMBLE_EMBEDDED(kSourceMapScript);
 }  // namespace embedded
 
 std::string_view FormatterLibrary() {
@@ -31,6 +32,10 @@ std::string_view DecoderScript() {
 
 std::string_view WebcrackScript() {
   return {embedded::kWebcrackScript, embedded::kWebcrackScriptSize};
+}
+
+std::string_view SourceMapScript() {
+  return {embedded::kSourceMapScript, embedded::kSourceMapScriptSize};
 }
 
 }  // namespace bramble

@@ -15,6 +15,9 @@ std::string_view DecoderScript();
 // The webcrack deobfuscator with the little it needs from its host (UTF-8):
 // defines WC, with WC.webcrack.
 std::string_view WebcrackScript();
+// The source-map package with the functions that read a map (UTF-8):
+// defines openSourceMap and what reads the map it opened.
+std::string_view SourceMapScript();
 
 }  // namespace bramble
 

@@ -13,6 +13,7 @@
 #include "commands/find_commands.h"
 #include "commands/load_commands.h"
 #include "commands/run_commands.h"
+#include "commands/source_map_commands.h"
 #include "commands/toggle_utf8.h"
 #include "commands/transform_commands.h"
 #include "commands/ui_text.h"
@@ -61,6 +62,8 @@ std::span<const Binding> CommandMap() {
       {kEditor, E::kMenuChosen, ReplaceAllEvaluated, "全部替换",
        "Ctrl+Shift+E"},
       {kEditor, E::kMenuChosen, UnbundleCode, "拆包", "Ctrl+Shift+B"},
+      {kEditor, E::kMenuChosen, ShowOriginalSources, "原始文件",
+       "Ctrl+Shift+M"},
   };
   return kMap;
 }

@@ -1,6 +1,7 @@
 #include "commands/evaluate_selection.h"
 
 #include <QAction>
+#include <algorithm>
 
 #include "tests/shell/window_fixture.h"
 

@@ -5,7 +5,10 @@ Usage: test_server.py CERT_FILE KEY_FILE STATE_DIR
 
 Prints "ports HTTP_PORT HTTPS_PORT" once both listen, then serves the same
 routes on both until it is killed. STATE_DIR receives a file named
-"stall-started" when a client is in the middle of /stall.
+"stall-started" when a client is in the middle of /stall. /files/PATH serves
+STATE_DIR/files/PATH and appends "PATH<TAB>COOKIE-LINE" to
+STATE_DIR/files.log; its query may ask for a SourceMap (sourcemap=),
+X-SourceMap (xsourcemap=) or Set-Cookie (cookie=) line in the answer.
 """
 
 import http.server
@@ -69,6 +72,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(302, b"", [("Location", "/chain/%d" % (left - 1))])
         if path == "/cookies":
             return self.cookies()
+        if path.startswith("/files/"):
+            return self.served_file(path[len("/files/"):], query)
         if path == "/notfound":
             return self.reply(404, b"no such page")
         if path == "/slow":
@@ -104,6 +109,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         lines += ["%s: %s" % item for item in self.headers.items()]
         text = "\r\n".join(lines) + "\r\n\r\n"
         self.reply(200, text.encode("latin-1") + self.body)
+
+    def served_file(self, name, query):
+        with open(os.path.join(state_dir, "files.log"), "a") as log:
+            log.write("%s\t%s\n" % (name, self.headers.get("Cookie", "")))
+        path = os.path.normpath(os.path.join(state_dir, "files", name))
+        if not path.startswith(os.path.join(state_dir, "files")) or \
+                not os.path.isfile(path):
+            return self.reply(404, b"no such file")
+        headers = []
+        for key, header in (("sourcemap", "SourceMap"),
+                            ("xsourcemap", "X-SourceMap"),
+                            ("cookie", "Set-Cookie")):
+            if key in query:
+                headers.append((header, query[key][0]))
+        with open(path, "rb") as f:
+            self.reply(200, f.read(), headers)
 
     def cookies(self):
         self.reply(200, b"cookies set", [
