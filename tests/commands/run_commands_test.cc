@@ -153,8 +153,14 @@ TEST_F(RunCommandsTest, NamespaceGrowsWithEachRun) {
 }
 
 TEST_F(RunCommandsTest, MemoryHogIsReportedAndTheWindowCarriesOn) {
-  SetCode("var hog = [];\r\nwhile (true) hog.push(new Array(100000).fill(1));");
+  // However slow the machine, the memory stop ends this script: the time
+  // limit is moved out of its way, and put back after.
+  window().host().SetTimeLimit(std::chrono::minutes(30));
+  SetCode(
+      "var hog = [];\r\n"
+      "while (true) hog.push(new Uint8Array(32 << 20).fill(1));");
   Execute();
+  window().host().SetLibraryWork(false);  // the user's limits again
   const Lines lines = NewOutputLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("第2行"), std::string::npos) << lines[0];
