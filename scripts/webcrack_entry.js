@@ -2,3 +2,4 @@
 // with webcrack (npm) and the Babel inside it, which they use.
 export { runWebcrack, undoObfuscation } from './undo_obfuscation.js';
 export { evaluateSelection } from './evaluate_selection.js';
+export { unminify, ParseError } from './unminify.js';

@@ -1,0 +1,33 @@
+#include "scripts/run_unminify.h"
+
+#include "scripts/decoder_host.h"
+#include "scripts/run_formatter.h"
+#include "text/gb18030.h"
+
+namespace bramble {
+
+Unminified RunUnminify(std::string_view text) {
+  Unminified result;
+  const std::string readable = RunDecoder("unminifyText", text, &result.error);
+  if (result.error.Number != "0") {
+    // A syntax error of the text: its place is in the text, not in the
+    // script that found it.
+    const std::string line = DecoderValue("unminifyLine");
+    if (!line.empty() && line != "0") {
+      result.error.Line = line;
+      result.error.Column = DecoderValue("unminifyColumn");
+      result.error.Text.clear();
+    }
+    return result;
+  }
+  result.summary = DecoderValue("unminifyReport");
+  result.text = RunFormatter(readable, false, &result.error);
+  if (result.error.Number != "0") result.text.clear();
+  return result;
+}
+
+std::string UnminifyReport(const Unminified& unminified) {
+  return TextFromUtf8("还原：") + unminified.summary;
+}
+
+}  // namespace bramble
