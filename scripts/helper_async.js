@@ -2,7 +2,8 @@
 // _asyncToGenerator, esbuild's __async, TypeScript's __awaiter, known by
 // behaviour, see helper_functions.js), where the generator is a real
 // `function*` and the rewrite means exactly the same:
-//   function f(a) { return __async(this, arguments, function* () { ... yield x ... }); }
+//   function f(a) { return __async(this, null, function* () { ... yield x ... }); }
+//   function f(_0) { return __async(this, arguments, function* (a) { ... }); }
 //   function f(a) { return __awaiter(this, void 0, void 0, function* () { ... }); }
 //                                  -> async function f(a) { ... await x ... }
 //   function f(_x) { return _f.apply(this, arguments); }
@@ -70,22 +71,24 @@ function asAsync(use, gen) {
   return gen.node.body;
 }
 
-// f(this, args, gen) or f(this, args, undefined, gen): the generator and
-// what it is given as `arguments`, or null.
+// f(this, args, gen) or f(this, args, undefined, gen): the generator, what
+// it is given as `this` and arguments, or null.
 function helperCall(call, helpers) {
   if (!call || !call.isCallExpression()) return null;
   const args = call.node.arguments;
-  if ((args.length !== 3 && args.length !== 4) || !t.isThisExpression(args[0]) ||
+  if ((args.length !== 3 && args.length !== 4) ||
       (args.length === 4 && !isUndefined(args[2]))) {
     return null;
   }
+  const self = t.isThisExpression(args[0]);
+  if (!self && !t.isNullLiteral(args[0]) && !isUndefined(args[0])) return null;
   const given = args[1];
   const forwards = t.isIdentifier(given, {name: 'arguments'});
   if (!forwards && !t.isNullLiteral(given) && !isUndefined(given)) return null;
   const gen = call.get('arguments.' + (args.length - 1));
-  if (!gen.isFunctionExpression() || gen.node.params.length) return null;
+  if (!gen.isFunctionExpression()) return null;
   const use = generatorUse(gen);
-  if (!use) return null;
+  if (!use || (use.self && !self)) return null;
   if (!helpers.is(call.node.callee, call.scope,
                   args.length === 3 ? 'asyncThisArgs' : 'awaiter')) {
     return null;
@@ -93,7 +96,7 @@ function helperCall(call, helpers) {
   return {gen, use, forwards};
 }
 
-// A function whose body hands itself to a helper with `this`.
+// A function whose body hands itself to a helper.
 function wrapped(path, helpers) {
   const node = path.node;
   if (node.async || node.generator || !plainParams(node.params)) return false;
@@ -109,7 +112,20 @@ function wrapped(path, helpers) {
   }
   const found = helperCall(call, helpers);
   if (!found) return false;
-  if (found.use.args && !(found.forwards && !path.isArrowFunctionExpression())) return false;
+  const arrow = path.isArrowFunctionExpression();
+  if (found.use.args && (!found.forwards || arrow)) return false;
+  const params = found.gen.node.params;
+  if (params.length) {
+    // The generator takes the function's arguments under its own names;
+    // the function's own are only there for its length.
+    if (!found.forwards || arrow || params.length !== node.params.length ||
+        !params.every((p) => t.isIdentifier(p)) ||
+        node.params.some((p) => !t.isIdentifier(p) ||
+                         path.scope.getBinding(p.name).referenced)) {
+      return false;
+    }
+    node.params = params;
+  }
   node.body = asAsync(found.use, found.gen);
   node.expression = false;
   node.async = true;

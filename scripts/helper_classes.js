@@ -163,11 +163,15 @@ export function plainClasses(programPath, helpers) {
         const name = ctor.node.id && ctor.node.id.name;
         const binding = name && ctor.scope.getBinding(name);
         if (name && binding && binding.kind === 'local' && binding.constant &&
-            createCall(path, name, helpers)) {
+            helpers.is(node.callee, path.scope, 'createClass')) {
           made = classFor(ctor, [], helpers);
         }
       }
       if (!made) return;
+      // A class needs no mark that its making has no side effects.
+      if (node.leadingComments) {
+        node.leadingComments = node.leadingComments.filter((c) => !/[#@]__PURE__/.test(c.value));
+      }
       path.replaceWith(made);
       count += 1;
     },

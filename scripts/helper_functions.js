@@ -35,6 +35,8 @@ function helperSource(binding) {
     } else {
       return false;
     }
+    const node = holder.node;
+    if (node.end - node.start > LONGEST_HELPER) return false;
     // A helper may replace itself (Babel's _typeof does); nothing else may.
     if (b.constantViolations.some((v) => !isInside(v, holder))) return false;
     let ok = true;
@@ -135,6 +137,18 @@ const ASYNC_PROBE = `function asyncProbe(call) {
   return q instanceof Promise && q !== p;
 }`;
 
+// What a helper's code must mention before its probe is worth a run, and
+// how long it may be.
+const MENTIONS = {
+  classCallCheck: /instanceof[^]*TypeError|TypeError[^]*instanceof/,
+  createClass: /defineProperty/,
+  toArray: /iterator/,
+  asyncToGenerator: /Promise[^]*throw|throw[^]*Promise/,
+  asyncThisArgs: /Promise[^]*throw|throw[^]*Promise/,
+  awaiter: /Promise[^]*throw|throw[^]*Promise/,
+};
+const LONGEST_HELPER = 16384;
+
 // Keeps what each helper is known to be, by binding.
 export class Helpers {
   constructor(sandbox) {
@@ -155,7 +169,9 @@ export class Helpers {
     }
     if (!(probe in verdicts)) {
       verdicts[probe] = false;
-      if (verdicts.helper !== null) {
+      const helper = verdicts.helper;
+      if (helper !== null && helper.code.length <= LONGEST_HELPER &&
+          MENTIONS[probe].test(helper.code)) {
         try {
           verdicts[probe] = this.sandbox(
               verdicts.helper.code + '\n;' + ASYNC_PROBE + '\n;(' + PROBES[probe] +
@@ -185,7 +201,9 @@ export class Helpers {
       for (const [key, scope] of candidates) {
         const name = key.slice(0, key.lastIndexOf('@'));
         const b = scope.getBinding(name);
-        if (!b || b.referenced) continue;
+        // Uses inside the helper itself (a helper that replaces itself) keep
+        // nothing alive.
+        if (!b || b.referencePaths.some((r) => !isInside(r, b.path))) continue;
         if (b.path.isVariableDeclarator() || b.path.isFunctionDeclaration()) {
           b.path.remove();
           candidates.delete(key);
