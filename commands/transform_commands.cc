@@ -61,13 +61,17 @@ void UnpackCode(Workbench& window) {
   AppendOutput(window, UnpackReport(result));
 }
 
-// 还原: a syntax error is reported with its place, which is selected, and
-// the text stays.
+// 还原: a syntax error is reported with its place in the text, which is
+// selected; the text stays whatever fails.
 void UnminifyCode(Workbench& window) {
   const std::string text = GetEditorText(window.editor());
   BusyCursor busy(text.size());
   const Unminified result = RunUnminify(text);
   const ScriptError& error = result.error;
+  if (error.Number != "0" && error.Line == "0") {
+    AppendOutput(window, TextFromUtf8("还原出现错误，") + error.Description);
+    return;
+  }
   if (error.Number != "0") {
     AppendOutput(window, TextFromUtf8("第") + error.Line +
                              TextFromUtf8("行，第") + error.Column +

@@ -142,8 +142,8 @@ function declarationPair(path, helpers) {
   const inner = applied(path.get('body.body.0'));
   if (!inner) return false;
   const binding = path.scope.getBinding(inner);
-  if (!binding || !binding.path.isFunctionDeclaration() || binding.path === path ||
-      binding.path.parentPath !== path.parentPath) {
+  if (!binding || !binding.path.isFunctionDeclaration() || binding.path.node === path.node ||
+      binding.path.parent !== path.parent) {
     return false;
   }
   const other = binding.path;
@@ -166,7 +166,7 @@ function declarationPair(path, helpers) {
   }
   // The pair's own uses of the name are its only ones.
   const uses = binding.referencePaths.filter((r) => !r.findParent((p) => p === path || p === other));
-  if (uses.length || binding.constantViolations.some((v) => v !== set)) return false;
+  if (uses.length || binding.constantViolations.some((v) => v.node !== set.node)) return false;
   const use = generatorUse(gen);
   if (!use || !helpers.is(call.node.callee, call.scope, 'asyncToGenerator')) return false;
   node.params = gen.node.params;

@@ -129,7 +129,7 @@ function fromWrapper(path, helpers) {
   if (!ctor.isFunctionDeclaration()) return null;
   const name = ctor.node.id.name;
   const binding = fn.scope.getBinding(name);
-  if (!binding || binding.path !== ctor || !binding.constant) return null;
+  if (!binding || binding.path.node !== ctor.node || !binding.constant) return null;
   const last = statements[statements.length - 1];
   if (!last.isReturnStatement()) return null;
   let lists;

@@ -12,12 +12,12 @@ Unminified RunUnminify(std::string_view text) {
   if (result.error.Number != "0") {
     // A syntax error of the text: its place is in the text, not in the
     // script that found it.
+    // Any other error has no place in the text: none is given.
     const std::string line = DecoderValue("unminifyLine");
-    if (!line.empty() && line != "0") {
-      result.error.Line = line;
-      result.error.Column = DecoderValue("unminifyColumn");
-      result.error.Text.clear();
-    }
+    const bool in_text = !line.empty() && line != "0";
+    result.error.Line = in_text ? line : "0";
+    result.error.Column = in_text ? DecoderValue("unminifyColumn") : "0";
+    result.error.Text.clear();
     return result;
   }
   result.summary = DecoderValue("unminifyReport");

@@ -16,7 +16,8 @@ struct Unminified {
   // What was done, e.g. "已改为可读写法，辅助函数还原为 2 个类".
   std::string summary;
   // "0" as Number unless it failed. A syntax error of the text carries its
-  // place in the text: Line from 1, Column from 0.
+  // place in the text: Line from 1, Column from 0; other errors have "0"
+  // as Line.
   ScriptError error;
 };
 
