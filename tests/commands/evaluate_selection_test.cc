@@ -1,6 +1,7 @@
 #include "commands/evaluate_selection.h"
 
 #include <QAction>
+#include <algorithm>
 
 #include "tests/shell/window_fixture.h"
 
@@ -98,7 +99,9 @@ TEST_F(EvaluateSelectionTest, ContextMenuLeadsWithItAndCtrlEEvaluates) {
   ASSERT_GE(items.size(), 3);
   EXPECT_EQ(items[0]->text(), "求值所选");
   EXPECT_EQ(items[1]->text(), "全部替换");
-  EXPECT_TRUE(items[2]->isSeparator());
+  // The editor's own items follow the commands' after a separator.
+  EXPECT_TRUE(std::any_of(items.begin() + 2, items.end(),
+                          [](QAction* item) { return item->isSeparator(); }));
 
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
