@@ -209,24 +209,22 @@ function calledAtOnce(path, helpers) {
   return true;
 }
 
-// Gives how many async functions were written back.
-export function asyncFunctions(programPath, helpers) {
-  let count = 0;
-  programPath.traverse({
+// The visitor that writes the async functions back; `counts.asyncs` counts
+// them.
+export function asyncVisitor(helpers, counts) {
+  return {
     Function: {
       exit(path) {
-        if (path.isFunctionDeclaration() && declarationPair(path, helpers)) {
-          count += 1;
-        } else if (wrapped(path, helpers)) {
-          count += 1;
+        if ((path.isFunctionDeclaration() && declarationPair(path, helpers)) ||
+            wrapped(path, helpers)) {
+          counts.asyncs += 1;
         }
       },
     },
     CallExpression: {
       exit(path) {
-        if (calledAtOnce(path, helpers)) count += 1;
+        if (calledAtOnce(path, helpers)) counts.asyncs += 1;
       },
     },
-  });
-  return count;
+  };
 }

@@ -145,10 +145,9 @@ function fromWrapper(path, helpers) {
   return lists ? classFor(ctor, lists, helpers) : null;
 }
 
-// Gives how many classes were written back.
-export function plainClasses(programPath, helpers) {
-  let count = 0;
-  programPath.traverse({
+// The visitor that writes the classes back; `counts.classes` counts them.
+export function classVisitor(helpers, counts) {
+  return {
     CallExpression(path) {
       const node = path.node;
       const wrapper = t.isFunctionExpression(node.callee) && node.arguments.length === 0;
@@ -173,8 +172,7 @@ export function plainClasses(programPath, helpers) {
         node.leadingComments = node.leadingComments.filter((c) => !/[#@]__PURE__/.test(c.value));
       }
       path.replaceWith(made);
-      count += 1;
+      counts.classes += 1;
     },
-  });
-  return count;
+  };
 }

@@ -16,9 +16,8 @@ function denseArray(node) {
   return t.isArrayExpression(node) && node.elements.every((e) => e !== null);
 }
 
-// Gives how many helper calls became spreads.
-export function spreads(programPath, helpers) {
-  let count = 0;
+// The visitor that writes the spreads back; `counts.spreads` counts them.
+export function spreadVisitor(helpers, counts) {
   const spreadOf = (path) => {
     const node = path.node;
     if (!t.isCallExpression(node) || node.arguments.length !== 1 ||
@@ -28,7 +27,7 @@ export function spreads(programPath, helpers) {
     }
     return t.spreadElement(node.arguments[0]);
   };
-  programPath.traverse({
+  return {
     CallExpression: {
       // Outer calls first: the helper's call is part of their shape.
       enter(path) {
@@ -38,7 +37,7 @@ export function spreads(programPath, helpers) {
           const spread = spreadOf(path);
           if (spread) {
             path.replaceWith(t.arrayExpression([spread]));
-            count += 1;
+            counts.spreads += 1;
           }
           return;
         }
@@ -60,7 +59,7 @@ export function spreads(programPath, helpers) {
           }
           if (!spreadsHere) return;
           path.replaceWith(t.arrayExpression(elements));
-          count += spreadsHere;
+          counts.spreads += spreadsHere;
           return;
         }
         if (method !== 'apply' || node.arguments.length !== 2) return;
@@ -76,9 +75,8 @@ export function spreads(programPath, helpers) {
         } else {
           return;
         }
-        count += 1;
+        counts.spreads += 1;
       },
     },
-  });
-  return count;
+  };
 }

@@ -8,7 +8,10 @@ namespace bramble {
 
 Unminified RunUnminify(std::string_view text) {
   Unminified result;
-  const std::string readable = RunDecoder("unminifyText", text, &result.error);
+  // webcrack's passes and ours always end, and what they hold grows with
+  // the text; the code they run to know a helper has the sandbox's limits.
+  const std::string readable =
+      RunDecoder("unminifyText", text, &result.error, true);
   if (result.error.Number != "0") {
     // A syntax error of the text: its place is in the text, not in the
     // script that found it.

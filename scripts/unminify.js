@@ -4,10 +4,11 @@
 // helpers Babel, TypeScript and esbuild leave in transpiled code. What the
 // code computes stays the same.
 import { webcrack } from 'webcrack';
-import { asyncFunctions } from './helper_async.js';
-import { plainClasses } from './helper_classes.js';
+import { parse, traverse } from './babel.js';
+import { asyncVisitor } from './helper_async.js';
+import { classVisitor } from './helper_classes.js';
 import { Helpers } from './helper_functions.js';
-import { spreads } from './helper_spread.js';
+import { spreadVisitor } from './helper_spread.js';
 
 // A syntax error with its place in the text: line from 1, column from 0.
 export class ParseError extends Error {
@@ -25,48 +26,50 @@ function parseError(error) {
   return new ParseError(message, loc.line, loc.column);
 }
 
-// webcrack reads past what errors it can; 还原 keeps a text that has any.
-function refuseErrors() {
-  return {
-    visitor: {
-      Program(path) {
-        const errors = path.parent.errors;
-        if (errors && errors.length) throw parseError(errors[0]);
-        path.stop();
-      },
-    },
-  };
-}
-
 // `sandbox(code)` gives the value of code run in a fresh global; the
 // helpers are recognised by what they do there. Gives {code, counts}: the
 // new code and how many of each helper's uses became syntax.
 export async function unminify(code, sandbox) {
   const counts = {classes: 0, spreads: 0, asyncs: 0};
+  // After webcrack's passes, in one walk: a walk of its own for the
+  // errors alone would cost as much as a pass.
   const helpers = () => ({
     visitor: {
       Program(path) {
+        // webcrack reads past what errors it can; 还原 keeps such a text.
+        const errors = path.parent.errors;
+        if (errors && errors.length) throw parseError(errors[0]);
         const known = new Helpers(sandbox);
-        counts.classes += plainClasses(path, known);
-        counts.spreads += spreads(path, known);
-        counts.asyncs += asyncFunctions(path, known);
+        path.traverse(traverse.visitors.merge([
+          classVisitor(known, counts),
+          spreadVisitor(known, counts),
+          asyncVisitor(known, counts),
+        ]));
         if (counts.classes + counts.spreads + counts.asyncs) known.removeUnused();
         path.stop();
       },
     },
   });
-  let result;
   try {
-    result = await webcrack(code, {
+    const result = await webcrack(code, {
       deobfuscate: false,
       unminify: true,
       unpack: false,
       jsx: false,
       mangle: false,
-      plugins: {afterParse: [refuseErrors], afterUnminify: [helpers]},
+      plugins: {afterUnminify: [helpers]},
     });
+    return {code: result.code, counts};
   } catch (e) {
-    throw e instanceof ParseError ? e : parseError(e);
+    if (e instanceof ParseError) throw e;
+    if (e && e.loc) throw parseError(e);
+    // A pass that failed on what the parser read past: the syntax error
+    // is what to report.
+    try {
+      parse(code);
+    } catch (syntax) {
+      throw parseError(syntax);
+    }
+    throw e;
   }
-  return {code: result.code, counts};
 }

@@ -83,8 +83,8 @@ TEST(UnminifyTest, ASyntaxErrorIsReportedAtItsPlaceInTheText) {
       {"var a = 1;\nvar b = (;", {"2", "9"}},
       {"f(1,\n  2));", {"2", "4"}},
       {"class A { @dec m() {} }", {"1", "10"}},
-      // What Babel finds only when it works out the scopes has no place.
-      {"let x = 1; let x = 2;", {"0", "0"}},
+      // What Babel only records, and a pass trips over.
+      {"let x = 1; let x = 2;", {"1", "15"}},
       {"中文 = 1; @", {"1", "8"}},
   };
   for (const auto& [code, place] : cases) {
