@@ -52,12 +52,13 @@ standard error gets the error's line (counted from 1), column (counted from
 breaks in the description are shown as \n and \r). For unpack the place is
 in the input (on its first line, counted after a leading "eval"), and so it
 is for a syntax error of unminify's input; for the other errors of the
-commands it is in the transform's own script. format, minify and
-pack are stopped only when they grow the process by more than half of the
-machine's memory or run longer than 10 minutes; unpack, which runs the
-decoders it finds in a sandbox of their own (each stopped after 2 seconds),
-and unminify are stopped when they run longer than 60 seconds or grow the
-process by more than 768 MB. A stop is reported as such an error.
+commands it is in the transform's own script. format, minify, pack and
+unminify are stopped only when they grow the process by more than half of
+the machine's memory or run longer than 10 minutes (what unminify runs to
+know a transpiler's helper has a sandbox stopped after 2 seconds); unpack,
+which runs the decoders it finds in a sandbox of their own (each stopped
+after 2 seconds), is stopped when it runs longer than 60 seconds or grows
+the process by more than 768 MB. A stop is reported as such an error.
 
 Exit status:
   0  the result was written
