@@ -764,7 +764,7 @@ def make_unminify_inputs(work):
                     f"--outfile={three_plain}"], check=True)
     three = work / "three-terser.min.js"
     subprocess.run([TERSER, three_plain, "--compress", "--mangle",
-                    "--output", three], check=True)
+                    "--toplevel", "--output", three], check=True)
     pieces = []
     for path, bundled in BUNDLE_PIECES:
         if bundled:
@@ -776,19 +776,22 @@ def make_unminify_inputs(work):
             pieces.append((MODULES / path).read_bytes())
     if MOMENT.is_file():
         pieces.append((MOMENT.parent / "moment-with-locales.js").read_bytes())
-    joined, bundle, made = work / "bundle-joined.js", work / "bundle-4MB.min.js", 0
+    # Minified, the pieces come to about 3.6 MB; copies of them, the
+    # smallest first, make up the rest.
+    joined, bundle = work / "bundle-joined.js", work / "bundle-4MB.min.js"
+    order = pieces + sorted(pieces, key=len)
     with open(joined, "wb") as out:
-        while True:
-            for piece in pieces:
-                out.write(b";(function(){\n" + piece + b"\n})();\n")
-            made += 1
+        for count, piece in enumerate(order):
+            out.write(b";(function(){\n" + piece + b"\n})();\n")
             out.flush()
+            if count + 1 < len(pieces):
+                continue
             subprocess.run([ESBUILD, joined, "--minify", "--log-level=warning",
                             f"--outfile={bundle}"], check=True)
-            if bundle.stat().st_size >= UNMINIFY_BUNDLE_SIZE or made > 8:
+            if bundle.stat().st_size >= UNMINIFY_BUNDLE_SIZE:
                 break
-    return [(f"three (terser)", three, "three"),
-            (f"bundle (esbuild)", bundle, "parses")]
+    return [("three (terser)", three, "three"),
+            ("bundle (esbuild)", bundle, "parses")]
 
 
 def unminify_results(check, path):

@@ -118,8 +118,8 @@ bool RunSource(ScriptHost::State& s, std::string_view text,
   bool ok = buffer.init(cx, source.data(), source.size(),
                         JS::SourceOwnership::Borrowed);
   JS::RootedScript script(cx, ok ? JS::Compile(cx, options, buffer) : nullptr);
-  ok = script && JS_ExecuteScript(cx, script, result) &&
-       RunPromiseJobs(cx, run);
+  ok =
+      script && JS_ExecuteScript(cx, script, result) && RunPromiseJobs(cx, run);
   if (!ok) {
     if (redeclared != nullptr) {
       *redeclared = script && IsTopLevelRedeclaration(cx, kScriptFile);
@@ -268,9 +268,10 @@ std::string ScriptHost::Language(std::string& language, bool set) {
   return s.language;
 }
 
-void ScriptHost::SetLibraryWork(bool library_work) {
-  state_->limits = library_work ? RunLimits::ForLibraryWork()
-                                : RunLimits::ForUserScripts();
+void ScriptHost::SetLibraryWork(bool library_work, bool big_tree) {
+  state_->limits =
+      library_work ? RunLimits::ForLibraryWork() : RunLimits::ForUserScripts();
+  state_->limits.big_tree = library_work && big_tree;
 }
 
 void ScriptHost::SetDecoderWork() { state_->limits = RunLimits::ForDecoding(); }

@@ -48,7 +48,7 @@ std::string RunDecoder(std::string_view entry, std::string_view text,
   ScriptError record;
   std::string result;
   if (ScriptHost* host = GetDecoderHost(record)) {
-    if (library_work) host->SetLibraryWork(true);
+    if (library_work) host->SetLibraryWork(true, true);
     result = host->RunAsync(entry, text);
     record = host->GetError();
     if (library_work) host->SetDecoderWork();

@@ -18,7 +18,8 @@ namespace bramble {
 // that was stopped, the next call starts with a new host. With
 // `library_work` the call has the limits of the script library's work on
 // the user's text (RunLimits::ForLibraryWork) instead of the decoder's:
-// work that grows with the text and always ends, whatever the text.
+// work that grows with the text and always ends, whatever the text, on a
+// syntax tree of it (RunLimits::big_tree).
 std::string RunDecoder(std::string_view entry, std::string_view text,
                        ScriptError* error = nullptr, bool library_work = false);
 
