@@ -90,7 +90,7 @@ export const PROBES = {
         C.prototype[sym] === s && C.prototype['1'] === m && !p.writable &&
         f(D) === D && !Object.getOwnPropertyDescriptor(D, 'prototype').writable;
   }`,
-  // \`_toConsumableArray(x)\`: what \`[...x]\` gives, or throws.
+  // `_toConsumableArray(x)`: what `[...x]` gives, or throws.
   toArray: `function (f) {
     function same(a, b) {
       if (!Array.isArray(a) || a.length !== b.length) return false;
