@@ -174,9 +174,9 @@ fs.writeFileSync(output, result.code);
 ESBUILD = MODULES / ".bin/esbuild"
 TERSER = MODULES / ".bin/terser"
 LIBRARY_RESULTS = ROOT / "tests/scripts/library_results.js"
-# What the bundle of about 4 MB is made of, each in a function of its own:
-# three's builds bundled by esbuild, then plain libraries, again and again
-# until the minified whole is big enough.
+# What the bundle of at least 4 MB is made of, each in a function of its
+# own: three's builds bundled by esbuild, then plain libraries, then copies
+# of the smallest until the minified whole is big enough (about 4.8 MB).
 BUNDLE_PIECES = [
     ("three/build/three.webgpu.js", True),
     ("three/build/three.module.js", True),
