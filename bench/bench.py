@@ -203,6 +203,34 @@ console.log(`modules ${found}`);
 """
 BUNDLE = ROOT / "tests/scripts/bundle.js"
 UNBUNDLE_MODULES = 200
+# Runs webcrack's unminify once on a file, as `bramble unminify` runs it:
+# argv INPUT OUTPUT WEBCRACK_ENTRY; the whole process is what is timed.
+WEBCRACK_UNMINIFY_ONCE = """
+import fs from 'node:fs';
+import { pathToFileURL } from 'node:url';
+const [input, output, entry] = process.argv.slice(1);
+const { webcrack } = await import(pathToFileURL(entry).href);
+const result = await webcrack(fs.readFileSync(input, 'utf8'), {
+  deobfuscate: false, unminify: true, unpack: false, jsx: false, mangle: false,
+});
+fs.writeFileSync(output, result.code);
+"""
+ESBUILD = MODULES / ".bin/esbuild"
+TERSER = MODULES / ".bin/terser"
+LIBRARY_RESULTS = ROOT / "tests/scripts/library_results.js"
+# What the bundle of at least 4 MB is made of, each in a function of its
+# own: three's builds bundled by esbuild, then plain libraries, then copies
+# of the smallest until the minified whole is big enough (about 4.8 MB).
+BUNDLE_PIECES = [
+    ("three/build/three.webgpu.js", True),
+    ("three/build/three.module.js", True),
+    ("three/build/three.webgpu.nodes.js", True),
+    ("lodash/lodash.js", False),
+    ("js-beautify/js/lib/beautify.js", False),
+    ("js-beautify/js/lib/beautify-html.js", False),
+    ("js-beautify/js/lib/beautify-css.js", False),
+]
+UNMINIFY_BUNDLE_SIZE = 4 * MB
 
 
 def parse_args():
@@ -227,7 +255,8 @@ def parse_args():
                         help="largest text in MB given to the QScintilla peer, "
                         "which takes minutes on bigger ones (default: 6)")
     parser.add_argument("--only", choices=["editor", "format", "transforms", "deobfuscate",
-                                 "kinds", "startup", "unbundle"],
+                                 "kinds", "startup", "unbundle",
+                                 "unminify"],
                         help="run one part only")
     parser.add_argument("--deobfuscate-only", action="store_true",
                         help="only the javascript-obfuscator sample (as --only deobfuscate)")
@@ -857,6 +886,112 @@ def bench_unbundle(build, runs, work):
                  "bramble best", "node load", "node first", "node best",
                  "bramble/node", "bramble RSS", "node RSS", "bramble modules",
                  "webcrack modules"], rows)
+
+
+def make_unminify_inputs(work):
+    """three minified by terser (CommonJS, so that its maths can be run),
+    and a bundle of about 4 MB that esbuild minifies."""
+    three_plain = work / "three-plain.js"
+    subprocess.run([ESBUILD, MODULES / "three/build/three.module.js", "--bundle",
+                    "--format=cjs", "--log-level=warning",
+                    f"--outfile={three_plain}"], check=True)
+    three = work / "three-terser.min.js"
+    subprocess.run([TERSER, three_plain, "--compress", "--mangle",
+                    "--toplevel", "--output", three], check=True)
+    pieces = []
+    for path, bundled in BUNDLE_PIECES:
+        if bundled:
+            out = work / ("piece-" + Path(path).name)
+            subprocess.run([ESBUILD, MODULES / path, "--bundle", "--format=iife",
+                            "--log-level=warning", f"--outfile={out}"], check=True)
+            pieces.append(out.read_bytes())
+        else:
+            pieces.append((MODULES / path).read_bytes())
+    if MOMENT.is_file():
+        pieces.append((MOMENT.parent / "moment-with-locales.js").read_bytes())
+    # Minified, the pieces come to about 3.6 MB; copies of them, the
+    # smallest first, make up the rest.
+    joined, bundle = work / "bundle-joined.js", work / "bundle-4MB.min.js"
+    order = pieces + sorted(pieces, key=len)
+    with open(joined, "wb") as out:
+        for count, piece in enumerate(order):
+            out.write(b";(function(){\n" + piece + b"\n})();\n")
+            out.flush()
+            if count + 1 < len(pieces):
+                continue
+            subprocess.run([ESBUILD, joined, "--minify", "--log-level=warning",
+                            f"--outfile={bundle}"], check=True)
+            if bundle.stat().st_size >= UNMINIFY_BUNDLE_SIZE:
+                break
+    return [("three (terser)", three, "three"),
+            ("bundle (esbuild)", bundle, "parses")]
+
+
+def unminify_results(check, path):
+    """What the code in `path` computes (three's maths) or that it parses;
+    None when it fails."""
+    command = (["node", LIBRARY_RESULTS, "three", path] if check == "three"
+               else ["node", "--check", path])
+    done = subprocess.run(command, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120)
+    return done.stdout if done.returncode == 0 else None
+
+
+def bench_unminify(bramble, runs, work):
+    """还原 as a whole `bramble unminify` process (webcrack's unminify, the
+    helpers' passes and js-beautify's layout) next to a whole Node.js
+    process running webcrack's unminify once."""
+    rows, problems = [], []
+    for name, sample, check in make_unminify_inputs(work):
+        ours_out = work / f"unminified-ours-{sample.name}"
+        node_out = work / f"unminified-node-{sample.name}"
+        ours_times, ours_rss, node_times, node_rss = [], 0.0, [], 0.0
+        status, report, node_error = 0, "", None
+        for _ in range(runs):
+            if status == 0:
+                with open(ours_out, "wb") as out:
+                    seconds, peak, status, report = measure(
+                        [bramble, "unminify", sample], out)
+                ours_times.append(seconds)
+                ours_rss = max(ours_rss, peak)
+            if node_error is None:
+                seconds, peak, code, error = measure(
+                    ["node", "--input-type=module", "-e", WEBCRACK_UNMINIFY_ONCE,
+                     sample, node_out, WEBCRACK_ENTRY])
+                if code != 0:
+                    node_error = error.splitlines()[-1] if error else code
+                node_times.append(seconds)
+                node_rss = max(node_rss, peak)
+        ours, node = min(ours_times), min(node_times)
+        if status != 0:
+            problems.append(f"{name}: bramble unminify exits {status}: {report}")
+        if node_error is not None:
+            problems.append(f"{name}: webcrack on Node.js failed: {node_error}")
+        expected = unminify_results(check, sample)
+        same = status == 0 and unminify_results(check, ours_out) == expected
+        if expected is None:
+            problems.append(f"{name}: the input itself fails its check")
+        elif status == 0 and not same:
+            problems.append(f"{name}: bramble unminify's output does not "
+                            + ("parse" if check == "parses"
+                               else "compute what the input computes"))
+        rows.append([name, kilobytes(sample),
+                     f"{ours:.2f}" if status == 0 else "failed",
+                     f"{node:.2f}" if node_error is None else "failed",
+                     f"{ours / node:.2f}" if status == 0 and node_error is None
+                     else "-", f"{ours_rss:.0f}", f"{node_rss:.0f}",
+                     kilobytes(ours_out, status == 0),
+                     kilobytes(node_out, node_error is None), check,
+                     "yes" if same else "NO"])
+    print_table(f"还原: `bramble unminify FILE` against a Node.js process "
+                f"running webcrack's unminify once (no deobfuscation); whole "
+                f"processes, seconds, best of {runs}, peak MB resident, the "
+                f"size of what each gives; check: the output computes what "
+                f"the input does (three's maths) or parses (node --check) -- "
+                f"goal: ≤ 1.0× webcrack",
+                ["input", "KB", "bramble", "node", "bramble/node",
+                 "bramble RSS", "node RSS", "bramble out KB", "node out KB",
+                 "check", "same"], rows)
     return problems
 
 
@@ -887,6 +1022,8 @@ def main():
             return 0
         if args.only == "unbundle":
             problems = bench_unbundle(bramble.parent, args.runs, work)
+        if args.only == "unminify":
+            problems = bench_unminify(bramble, args.runs, work)
             for problem in problems:
                 print(f"PROBLEM: {problem}")
             return 1 if problems else 0
@@ -932,6 +1069,7 @@ def main():
             problems += bench_deobfuscate(bramble.parent, args.runs, work)
             problems += bench_kinds(bramble, args.runs, work)
             problems += bench_unbundle(bramble.parent, args.runs, work)
+            problems += bench_unminify(bramble, args.runs, work)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

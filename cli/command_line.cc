@@ -54,6 +54,13 @@ Commands:
           no map or it cannot be used (not JSON, or the map of another
           script), 3 when the script, the map or a file cannot be read or
           written
+  unminify
+          make code readable, whatever made it: true for !0, undefined for
+          void 0, one statement per line, if/else for && and ?: used as
+          statements, comparisons the natural way round, plain numbers and
+          strings, classes, spread and async functions for the helpers of
+          Babel, TypeScript and esbuild where that means the same; then laid
+          out as by format. What the code computes does not change
 
 Options:
   -h, --help  show this help and exit
@@ -73,13 +80,15 @@ Errors: when the script fails, nothing is written to standard output and
 standard error gets the error's line (counted from 1), column (counted from
 0) and description, with the offending line when the engine gives it (line
 breaks in the description are shown as \n and \r). For unpack the place is
-in the input (on its first line, counted after a leading "eval"); for the
-other commands it is in the transform's own script. format, minify and
-pack are stopped only when they grow the process by more than half of the
-machine's memory or run longer than 10 minutes; unpack, which runs the
-decoders it finds in a sandbox of their own (each stopped after 2 seconds),
-is stopped when it runs longer than 60 seconds or grows the process by more
-than 768 MB. A stop is reported as such an error.
+in the input (on its first line, counted after a leading "eval"), and so it
+is for a syntax error of unminify's input; for the other errors of the
+commands it is in the transform's own script. format, minify, pack and
+unminify are stopped only when they grow the process by more than half of
+the machine's memory or run longer than 10 minutes (what unminify runs to
+know a transpiler's helper has a sandbox stopped after 2 seconds); unpack,
+which runs the decoders it finds in a sandbox of their own (each stopped
+after 2 seconds), is stopped when it runs longer than 60 seconds or grows
+the process by more than 768 MB. A stop is reported as such an error.
 
 Exit status:
   0  the result was written
@@ -130,8 +139,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (operands.empty()) return UsageError("no command given");
   const std::optional<Transform> transform = TransformNamed(operands[0]);
   if (!transform) {
-    return UsageError("unknown command '" + std::string(operands[0]) +
-                      "' (format, minify, pack, unpack or unbundle)");
+    return UsageError(
+        "unknown command '" + std::string(operands[0]) +
+        "' (format, minify, pack, unpack, unminify, unbundle or sources)");
   }
   if (operands.size() > 2) {
     return UsageError("too many arguments: one FILE at most");

@@ -40,7 +40,8 @@ std::string OnOneLine(std::string_view text) {
 std::string DescribeScriptError(Transform transform, const ScriptError& e) {
   std::string message =
       std::string(TransformName(transform)) + ": script error";
-  if (transform != Transform::kUnpack) {
+  if (transform != Transform::kUnpack &&
+      !(transform == Transform::kUnminify && e.Line == "0")) {
     message += " at line " + e.Line + ", column " + e.Column;
   }
   message += ": " + OnOneLine(BytesToEditorUtf8(e.Description));

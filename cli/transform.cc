@@ -6,17 +6,19 @@
 #include "host/script_host.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "scripts/run_unminify.h"
 #include "scripts/run_unpacker.h"
 #include "text/conversions.h"
 
 namespace bramble {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Transform>, 4> kNames = {{
+constexpr std::array<std::pair<std::string_view, Transform>, 5> kNames = {{
     {"format", Transform::kFormat},
     {"minify", Transform::kMinify},
     {"pack", Transform::kPack},
     {"unpack", Transform::kUnpack},
+    {"unminify", Transform::kUnminify},
 }};
 
 // Runs on the program's own bytes.
@@ -38,6 +40,12 @@ std::string RunOnBytes(Transform transform, std::string_view text,
       Unpacked result = RunUnpacker(text);
       error = result.error;
       note = UnpackReport(result);
+      return std::move(result.text);
+    }
+    case Transform::kUnminify: {
+      Unminified result = RunUnminify(text);
+      error = result.error;
+      if (error.Number == "0") note = UnminifyReport(result);
       return std::move(result.text);
     }
   }

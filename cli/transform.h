@@ -1,4 +1,4 @@
-// The four transforms of the workbench's format, compress, unpack and pack
+// The transforms of the workbench's format, compress, unpack, pack and 还原
 // commands, on UTF-8 input and output.
 #ifndef BRAMBLE_CLI_TRANSFORM_H_
 #define BRAMBLE_CLI_TRANSFORM_H_
@@ -11,9 +11,10 @@
 
 namespace bramble {
 
-enum class Transform { kFormat, kMinify, kPack, kUnpack };
+enum class Transform { kFormat, kMinify, kPack, kUnpack, kUnminify };
 
-// The transform named `name` ("format", "minify", "pack" or "unpack").
+// The transform named `name` ("format", "minify", "pack", "unpack" or
+// "unminify").
 std::optional<Transform> TransformNamed(std::string_view name);
 std::string_view TransformName(Transform transform);
 

@@ -5,10 +5,12 @@
 #include "commands/busy_cursor.h"
 #include "commands/editor_text.h"
 #include "commands/output_log.h"
+#include "commands/run_commands.h"
 #include "commands/workbench.h"
 #include "host/script_error.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "scripts/run_unminify.h"
 #include "scripts/run_unpacker.h"
 #include "text/gb18030.h"
 
@@ -57,6 +59,29 @@ void UnpackCode(Workbench& window) {
   }
   if (!result.summary.empty()) SetEditorText(window.editor(), result.text);
   AppendOutput(window, UnpackReport(result));
+}
+
+// 还原: a syntax error is reported with its place in the text, which is
+// selected; the text stays whatever fails.
+void UnminifyCode(Workbench& window) {
+  const std::string text = GetEditorText(window.editor());
+  BusyCursor busy(text.size());
+  const Unminified result = RunUnminify(text);
+  const ScriptError& error = result.error;
+  if (error.Number != "0" && error.Line == "0") {
+    AppendOutput(window, TextFromUtf8("还原出现错误，") + error.Description);
+    return;
+  }
+  if (error.Number != "0") {
+    AppendOutput(window, TextFromUtf8("第") + error.Line +
+                             TextFromUtf8("行，第") + error.Column +
+                             TextFromUtf8("列，还原出现错误，") +
+                             error.Description);
+    SelectErrorLocation(window, error.Line, error.Column);
+    return;
+  }
+  SetEditorText(window.editor(), result.text);
+  AppendOutput(window, UnminifyReport(result));
 }
 
 void PackCode(Workbench& window) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,12 +60,31 @@ size_t ResidentBytes() {
 // read by compilations running on helper threads.)
 constexpr uint32_t kLibraryNurseryBytes = uint32_t{1} << 20;
 
+// How much the heap grows between collections for work on a big tree, in
+// percent: with the engine's own factors (1.5 for big heaps), collecting
+// again and again the tree of a few MB of code, which lives to the end,
+// takes as much time as the work (a 3.6 MB bundle through 还原: 56 s of
+// processor time, 34 s with 10, the memory at its peak 1.5 and 2.8 GB).
+constexpr uint32_t kBigTreeHeapGrowth = 1000;
+constexpr JSGCParamKey kHeapGrowthKeys[3] = {
+    JSGC_HIGH_FREQUENCY_SMALL_HEAP_GROWTH,
+    JSGC_HIGH_FREQUENCY_LARGE_HEAP_GROWTH, JSGC_LOW_FREQUENCY_HEAP_GROWTH};
+
 void TuneForRun(JSContext* cx, const RunLimits& limits,
-                uint32_t default_nursery_bytes) {
+                uint32_t default_nursery_bytes,
+                const uint32_t (&default_heap_growth)[3]) {
   JS_SetGCParameter(cx, JSGC_MAX_BYTES, GcHeapLimit(limits));
   JS_SetGCParameter(
       cx, JSGC_MAX_NURSERY_BYTES,
       limits.library_work ? kLibraryNurseryBytes : default_nursery_bytes);
+  // The factor for small heaps is the upper bound of the one for large
+  // ones: it goes up first and comes down last.
+  for (int i : limits.big_tree ? std::array{0, 1, 2} : std::array{1, 0, 2}) {
+    JS_SetGCParameter(cx, kHeapGrowthKeys[i],
+                      limits.big_tree
+                          ? std::max(kBigTreeHeapGrowth, default_heap_growth[i])
+                          : default_heap_growth[i]);
+  }
 }
 
 // The JIT's Spectre mitigations keep a script from reading, through
@@ -169,6 +189,9 @@ bool Engine::SetUp() {
   JS_SetNativeStackQuota(cx_, kNativeStackQuota);
   JS_SetGCParameter(cx_, JSGC_MAX_BYTES, kGcHeapLimit);
   default_nursery_bytes_ = JS_GetGCParameter(cx_, JSGC_MAX_NURSERY_BYTES);
+  for (int i = 0; i < 3; ++i) {
+    default_heap_growth_[i] = JS_GetGCParameter(cx_, kHeapGrowthKeys[i]);
+  }
   TurnOffSpectreMitigations(cx_);
   // Promise jobs wait in the engine's own queue until a host runs them.
   if (!js::UseInternalJobQueues(cx_)) return false;
@@ -263,8 +286,10 @@ void Engine::RunScope::Start(RunLimits limits,
   ++engine_.depth_;
   if (!outermost_ && !limit) return;
   if (outermost_ && (limits.library_work != engine_.limits_.library_work ||
+                     limits.big_tree != engine_.limits_.big_tree ||
                      limits.memory_growth != engine_.limits_.memory_growth)) {
-    TuneForRun(engine_.cx_, limits, engine_.default_nursery_bytes_);
+    TuneForRun(engine_.cx_, limits, engine_.default_nursery_bytes_,
+               engine_.default_heap_growth_);
   }
   const auto now = std::chrono::steady_clock::now();
   {

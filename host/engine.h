@@ -40,6 +40,10 @@ struct RunLimits {
   std::chrono::seconds time;
   size_t memory_growth;
   bool library_work;  // the engine is tuned for the library's work
+  // The work builds a tree of the whole text that lives to its end (a
+  // syntax tree): the heap grows more between collections, each of which
+  // goes through all of it.
+  bool big_tree = false;
 
   // For scripts from users: a runaway one is stopped soon.
   static RunLimits ForUserScripts();
@@ -96,7 +100,8 @@ class Engine {
     RunLimits limits() const { return engine_.limits_; }
 
    private:
-    void Start(RunLimits limits, std::optional<std::chrono::milliseconds> limit);
+    void Start(RunLimits limits,
+               std::optional<std::chrono::milliseconds> limit);
 
     Engine& engine_;
     bool outermost_;
@@ -126,6 +131,7 @@ class Engine {
   std::vector<std::chrono::steady_clock::time_point> deadlines_;
   size_t baseline_rss_ = 0;
   uint32_t default_nursery_bytes_ = 0;
+  uint32_t default_heap_growth_[3] = {};
   RunLimits limits_ = RunLimits::ForUserScripts();
   std::atomic<StopReason> stop_reason_{StopReason::kNone};
   int stop_level_ = -1;         // the limited run being stopped

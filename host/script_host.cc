@@ -268,9 +268,10 @@ std::string ScriptHost::Language(std::string& language, bool set) {
   return s.language;
 }
 
-void ScriptHost::SetLibraryWork(bool library_work) {
+void ScriptHost::SetLibraryWork(bool library_work, bool big_tree) {
   state_->limits =
       library_work ? RunLimits::ForLibraryWork() : RunLimits::ForUserScripts();
+  state_->limits.big_tree = library_work && big_tree;
 }
 
 void ScriptHost::SetDecoderWork() { state_->limits = RunLimits::ForDecoding(); }

@@ -84,7 +84,9 @@ class ScriptHost {
   // Whether the host runs the program's own script library on the user's
   // text rather than the user's code: such runs get limits that scale with
   // the machine instead of those that stop runaway scripts.
-  void SetLibraryWork(bool library_work);
+  // With `big_tree`, the work builds a tree of the whole text that lives to
+  // its end (RunLimits::big_tree).
+  void SetLibraryWork(bool library_work, bool big_tree = false);
   // Whether the host runs the decoder, which runs each piece of the text it
   // decodes in a sandbox with a short limit of its own: its own work gets
   // more time than a user's script, and the same memory.

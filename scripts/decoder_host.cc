@@ -44,12 +44,14 @@ bool WasStopped(const ScriptError& error) {
 }  // namespace
 
 std::string RunDecoder(std::string_view entry, std::string_view text,
-                       ScriptError* error) {
+                       ScriptError* error, bool library_work) {
   ScriptError record;
   std::string result;
   if (ScriptHost* host = GetDecoderHost(record)) {
+    if (library_work) host->SetLibraryWork(true, true);
     result = host->RunAsync(entry, text);
     record = host->GetError();
+    if (library_work) host->SetDecoderWork();
     // What a stopped run left behind stays in its global: start afresh.
     if (WasStopped(record)) ReleaseDecoderHost();
   }

@@ -15,9 +15,13 @@ namespace bramble {
 // "deobfuscate" or "unpackText") on `text` and waits for its result. Texts
 // are the program's byte strings. Gives the empty text when it fails;
 // `error`, when given, receives the error record of the call. After a run
-// that was stopped, the next call starts with a new host.
+// that was stopped, the next call starts with a new host. With
+// `library_work` the call has the limits of the script library's work on
+// the user's text (RunLimits::ForLibraryWork) instead of the decoder's:
+// work that grows with the text and always ends, whatever the text, on a
+// syntax tree of it (RunLimits::big_tree).
 std::string RunDecoder(std::string_view entry, std::string_view text,
-                       ScriptError* error = nullptr);
+                       ScriptError* error = nullptr, bool library_work = false);
 
 // The value of `expression` in the decoder's host after the last call
 // (the empty text when there is no host or it fails).

@@ -3,3 +3,4 @@
 export { runWebcrack, undoObfuscation } from './undo_obfuscation.js';
 export { evaluateSelection } from './evaluate_selection.js';
 export { unbundle } from './unbundle.js';
+export { unminify, ParseError } from './unminify.js';

@@ -61,6 +61,7 @@ std::span<const Binding> CommandMap() {
       {kEditor, E::kMenuChosen, EvaluateSelection, "求值所选", "Ctrl+E"},
       {kEditor, E::kMenuChosen, ReplaceAllEvaluated, "全部替换",
        "Ctrl+Shift+E"},
+      {kEditor, E::kMenuChosen, UnminifyCode, "还原", "Ctrl+Shift+F"},
       {kEditor, E::kMenuChosen, UnbundleCode, "拆包", "Ctrl+Shift+B"},
       {kEditor, E::kMenuChosen, ShowOriginalSources, "原始文件",
        "Ctrl+Shift+M"},

@@ -53,6 +53,8 @@ TEST(BrambleCliTest, EachCommandReadsStandardInputOrAFile) {
       {"format", "", ""},
       {"minify", "// only a comment\n", ""},
       {"unpack", "", "", "bramble: unpack: 没有找到可解密的代码\n"},
+      {"unminify", "a=!0,x&&y('中');", "a = true;\nif (x) {\n    y(\"中\");\n}",
+       "bramble: unminify: 还原：已改为可读写法\n"},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
@@ -163,6 +165,10 @@ TEST(BrambleCliTest, AScriptErrorGoesToStandardErrorWithItsPlace) {
       {"minify", "x = /abc", "unterminated Regular Expression literal\n"},
       {"pack", "!!! ---", "bramble: pack: script error at line "},
       {"pack", "", "bramble: pack: script error at line "},
+      // A syntax error of the input: the place is in the input.
+      {"unminify", "f(1,\n  2));",
+       "bramble: unminify: script error at line 2, column 4: Unexpected "
+       "token\n"},
   };
   for (const ErrorCase& c : cases) {
     const ProgramOutcome got = Bramble({c.command}, c.input);
@@ -235,6 +241,7 @@ TEST(BrambleCliTest, HelpAndVersionAnswerOnStandardOutput) {
                                                 "\n  minify ",
                                                 "\n  pack ",
                                                 "\n  unpack ",
+                                                "\n  unminify\n",
                                                 "--version",
                                                 "UTF-8",
                                                 "60 seconds",

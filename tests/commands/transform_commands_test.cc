@@ -1,5 +1,6 @@
 #include "commands/transform_commands.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <string>
@@ -97,6 +98,36 @@ TEST_F(TransformCommandsTest, AFailingScriptKeepsTheTextAndSaysWhy) {
   EXPECT_EQ(Code(), "eval(function(p,a,c,k,e,d){throw 'bad'}('',0,0,[],0,{}))");
   EXPECT_EQ(NewOutputLines().back().rfind("==> 解密出现错误，", 0), 0u);
   EXPECT_EQ(NewOutputLines().size(), 4u);
+}
+
+// 还原 from the editor's context menu and from Ctrl+Shift+F: the readable
+// form as 格式化 lays it out, in one undo step; a syntax error keeps the
+// text and selects its place.
+TEST_F(TransformCommandsTest, UnminifyIsOneUndoStepOrKeepsTheText) {
+  QAction* item = nullptr;
+  for (QAction* action : editor().actions()) {
+    if (action->text() == "还原") item = action;
+  }
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+Shift+F"));
+  const std::string code = "a=!0,x&&y('中');";
+  SetCode(code);
+  item->trigger();
+  EXPECT_EQ(Code(), "a = true;\nif (x) {\n    y(\"中\");\n}");
+  EXPECT_EQ(NewOutputLines().back(), "==> 还原：已改为可读写法");
+  Undo();
+  EXPECT_EQ(Code(), code);
+
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  editor().setFocus();
+  SetCode("var a = 1;\nvar b = (;");
+  QTest::keyClick(&editor(), Qt::Key_F,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Code(), "var a = 1;\nvar b = (;");
+  EXPECT_EQ(NewOutputLines().back(),
+            "==> 第2行，第9列，还原出现错误，Unexpected token");
+  EXPECT_EQ(Selection(), std::make_pair(20L, 21L));
 }
 
 TEST_F(TransformCommandsTest, PackThenUnpackGivesTheCodeBack) {

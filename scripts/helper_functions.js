@@ -1,0 +1,215 @@
+// The helpers that transpilers put into their output (Babel's
+// _classCallCheck, TypeScript's __awaiter, esbuild's __async...), known by
+// what they do: a helper's code, with the helpers it calls, runs in the
+// sandbox on a probe that checks the behaviour the syntax it stands for
+// has. Names say nothing: minifiers rename helpers.
+import { generate, t } from './babel.js';
+
+function isInside(path, ancestor) {
+  for (let p = path; p; p = p.parentPath) {
+    if (p === ancestor) return true;
+  }
+  return false;
+}
+
+// The code that declares `binding`'s function and every function or
+// alias of a built-in (`var d = Object.defineProperty`) it reads from
+// outside, or null when it reads anything else or something changes it.
+function helperSource(binding) {
+  const parts = [];
+  const seen = new Set();
+  const visit = (b) => {
+    if (seen.has(b)) return true;
+    seen.add(b);
+    const path = b.path;
+    let holder;
+    if (path.isFunctionDeclaration()) {
+      holder = path;
+    } else if (path.isVariableDeclarator() && path.node.init &&
+               t.isIdentifier(path.node.id) &&
+               (t.isFunction(path.node.init) ||
+                (t.isMemberExpression(path.node.init) &&
+                 t.isIdentifier(path.node.init.object) &&
+                 !path.scope.getBinding(path.node.init.object.name)))) {
+      holder = path.get('init');
+    } else {
+      return false;
+    }
+    const node = holder.node;
+    if (node.end - node.start > LONGEST_HELPER) return false;
+    // A helper may replace itself (Babel's _typeof does); nothing else may.
+    if (b.constantViolations.some((v) => !isInside(v, holder))) return false;
+    let ok = true;
+    holder.traverse({
+      ReferencedIdentifier(p) {
+        const outer = p.scope.getBinding(p.node.name);
+        if (!outer || isInside(outer.path, holder)) return;
+        if (!visit(outer)) {
+          ok = false;
+          p.stop();
+        }
+      },
+    });
+    if (!ok) return false;
+    parts.push(path.isFunctionDeclaration()
+      ? generate(path.node, true)
+      : 'var ' + path.node.id.name + ' = ' + generate(path.node.init, true) + ';');
+    return true;
+  };
+  return visit(binding) ? {code: parts.join('\n'), bindings: seen} : null;
+}
+
+// Probes: each is a function of the helper that gives true when it
+// behaves as the syntax it stands for.
+export const PROBES = {
+  // `_classCallCheck(this, C)`: what a class constructor does when called.
+  classCallCheck: `function (f) {
+    function C() {}
+    if (f(new C(), C) !== undefined) return false;
+    f(Object.create(C.prototype), C);
+    try { f({}, C); } catch (e) { return e instanceof TypeError; }
+    return false;
+  }`,
+  // `_createClass(C, methods, statics)`: defines members as a class body
+  // does and leaves the prototype read-only.
+  createClass: `function (f) {
+    function C() {}
+    var m = function () {}, g = function () {}, s = function () {};
+    var sym = Symbol('k');
+    if (f(C, [{key: 'm', value: m}, {key: 'g', get: g}, {key: sym, value: s},
+              {key: 1, value: m}],
+          [{key: 's', value: s}]) !== C) return false;
+    var d = Object.getOwnPropertyDescriptor(C.prototype, 'm');
+    var e = Object.getOwnPropertyDescriptor(C.prototype, 'g');
+    var k = Object.getOwnPropertyDescriptor(C, 's');
+    var p = Object.getOwnPropertyDescriptor(C, 'prototype');
+    function D() {}
+    return d.value === m && !d.enumerable && d.configurable && d.writable &&
+        e.get === g && e.set === undefined && !e.enumerable && e.configurable &&
+        k.value === s && !k.enumerable && k.configurable && k.writable &&
+        C.prototype[sym] === s && C.prototype['1'] === m && !p.writable &&
+        f(D) === D && !Object.getOwnPropertyDescriptor(D, 'prototype').writable;
+  }`,
+  // `_toConsumableArray(x)`: what `[...x]` gives, or throws.
+  toArray: `function (f) {
+    function same(a, b) {
+      if (!Array.isArray(a) || a.length !== b.length) return false;
+      for (var i = 0; i < b.length; i++) {
+        if (!(i in a) || a[i] !== b[i]) return false;
+      }
+      return true;
+    }
+    function throwsType(x) {
+      try { f(x); } catch (e) { return e instanceof TypeError; }
+      return false;
+    }
+    var holes = [1, , 3];
+    var it = {};
+    it[Symbol.iterator] = function () {
+      var n = 0;
+      return {next: function () { n++; return {done: n > 2, value: n}; }};
+    };
+    return f(holes) !== holes && same(f(holes), [1, undefined, 3]) &&
+        same(f('a\\ud83d\\ude00'), ['a', '\\ud83d\\ude00']) &&
+        same(f(new Set([4, 5])), [4, 5]) && same(f(it), [1, 2]) &&
+        same((function () { return f(arguments); })(6, 7), [6, 7]) &&
+        throwsType(5) && throwsType(null) && throwsType({length: 1});
+  }`,
+  // The helpers that run a generator as an async function body: Babel's
+  // _asyncToGenerator(gen), esbuild's __async(this, args, gen), and
+  // TypeScript's __awaiter(this, args, undefined, gen). `call` puts the
+  // helper to work on a generator with `this` and arguments; the body runs
+  // at once, up to its first await, and what it throws rejects the promise.
+  asyncToGenerator: 'function (f) { return asyncProbe(function (self, args, gen) { return f(gen).apply(self, args); }); }',
+  asyncThisArgs: 'function (f) { return asyncProbe(function (self, args, gen) { return f(self, args, gen); }); }',
+  awaiter: 'function (f) { return asyncProbe(function (self, args, gen) { return f(self, args, undefined, gen); }); }',
+};
+
+const ASYNC_PROBE = `function asyncProbe(call) {
+  var seen = null, self = {};
+  var p = call(self, [1, 2], function* (a, b) {
+    seen = [this, a, b, arguments.length];
+    return 3;
+  });
+  if (!(p instanceof Promise) || !seen || seen[0] !== self || seen[1] !== 1 ||
+      seen[2] !== 2 || seen[3] !== 2) return false;
+  var q = call(self, [], function* () { throw new Error('x'); });
+  return q instanceof Promise && q !== p;
+}`;
+
+// What a helper's code must mention before its probe is worth a run, and
+// how long it may be.
+const MENTIONS = {
+  classCallCheck: /instanceof[^]*TypeError|TypeError[^]*instanceof/,
+  createClass: /defineProperty/,
+  toArray: /iterator/,
+  asyncToGenerator: /Promise[^]*throw|throw[^]*Promise/,
+  asyncThisArgs: /Promise[^]*throw|throw[^]*Promise/,
+  awaiter: /Promise[^]*throw|throw[^]*Promise/,
+};
+const LONGEST_HELPER = 16384;
+
+// Keeps what each helper is known to be, by binding.
+export class Helpers {
+  constructor(sandbox) {
+    this.sandbox = sandbox;
+    this.known = new Map();
+  }
+
+  // Whether the callee of a call is a helper that passes `probe` (a key of
+  // PROBES).
+  is(callee, scope, probe) {
+    if (!t.isIdentifier(callee)) return false;
+    const binding = scope.getBinding(callee.name);
+    if (!binding) return false;
+    let verdicts = this.known.get(binding);
+    if (!verdicts) {
+      verdicts = {helper: helperSource(binding)};
+      this.known.set(binding, verdicts);
+    }
+    if (!(probe in verdicts)) {
+      verdicts[probe] = false;
+      const helper = verdicts.helper;
+      if (helper !== null && helper.code.length <= LONGEST_HELPER &&
+          MENTIONS[probe].test(helper.code)) {
+        try {
+          verdicts[probe] = this.sandbox(
+              verdicts.helper.code + '\n;' + ASYNC_PROBE + '\n;(' + PROBES[probe] +
+              ')(' + callee.name + ') === true') === true;
+        } catch (e) {
+          verdicts[probe] = false;
+        }
+      }
+    }
+    return verdicts[probe];
+  }
+
+  // Rewritten call sites leave helpers, and what they call, that nothing
+  // reads any more: they go.
+  removeUnused() {
+    const candidates = new Map();
+    for (const verdicts of this.known.values()) {
+      if (!verdicts.helper || !Object.values(verdicts).includes(true)) continue;
+      for (const b of verdicts.helper.bindings) {
+        candidates.set(b.identifier.name + '@' + b.scope.uid, b.scope);
+      }
+    }
+    let removed = true;
+    while (removed && candidates.size) {
+      removed = false;
+      for (const scope of new Set(candidates.values())) scope.crawl();
+      for (const [key, scope] of candidates) {
+        const name = key.slice(0, key.lastIndexOf('@'));
+        const b = scope.getBinding(name);
+        // Uses inside the helper itself (a helper that replaces itself) keep
+        // nothing alive.
+        if (!b || b.referencePaths.some((r) => !isInside(r, b.path))) continue;
+        if (b.path.isVariableDeclarator() || b.path.isFunctionDeclaration()) {
+          b.path.remove();
+          candidates.delete(key);
+          removed = true;
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,106 @@
+// 还原: readable forms for any code. webcrack's unminify passes (true for
+// !0, statements for sequences, if for `a && b()`, plain numbers and
+// strings...), then the passes that give back the modern syntax behind the
+// helpers Babel, TypeScript and esbuild leave in transpiled code. What the
+// code computes stays the same.
+import { webcrack } from 'webcrack';
+import { parse, t, traverse } from './babel.js';
+import { asyncVisitor } from './helper_async.js';
+import { classVisitor } from './helper_classes.js';
+import { Helpers } from './helper_functions.js';
+import { spreadVisitor } from './helper_spread.js';
+
+// A syntax error with its place in the text: line from 1, column from 0.
+export class ParseError extends Error {
+  constructor(message, line, column) {
+    super(message);
+    this.line = line;
+    this.column = column;
+  }
+}
+
+function parseError(error) {
+  const loc = error && error.loc;
+  if (!loc) return error;
+  const message = String(error.message).replace(/ \(\d+:\d+\)$/, '');
+  return new ParseError(message, loc.line, loc.column);
+}
+
+// Which helpers' passes have anything to look at, found in one walk
+// without scopes (working the scopes out anew after webcrack's passes is
+// what a walk with them costs): a class constructor that starts with
+// check(this, C), a generator handed to a call, the strings that the
+// spread helpers of Babel and its kin throw or read.
+function survey(path) {
+  const found = {classes: false, spreads: false, asyncs: false};
+  path.traverse({
+    noScope: true,
+    Function(p) {
+      const node = p.node;
+      if (node.generator && p.parentPath.isCallExpression() && p.listKey === 'arguments') {
+        found.asyncs = true;
+      }
+      const first = node.id && t.isBlockStatement(node.body) && node.body.body[0];
+      if (first && t.isExpressionStatement(first) && t.isCallExpression(first.expression)) {
+        const args = first.expression.arguments;
+        if (args.length === 2 && t.isThisExpression(args[0]) &&
+            t.isIdentifier(args[1], {name: node.id.name})) {
+          found.classes = true;
+        }
+      }
+    },
+    StringLiteral(p) {
+      if (/non-iterable|@@iterator/.test(p.node.value)) found.spreads = true;
+    },
+  });
+  return found;
+}
+
+// `sandbox(code)` gives the value of code run in a fresh global; the
+// helpers are recognised by what they do there. Gives {code, counts}: the
+// new code and how many of each helper's uses became syntax.
+export async function unminify(code, sandbox) {
+  const counts = {classes: 0, spreads: 0, asyncs: 0};
+  // After webcrack's passes: a walk of its own for the errors alone would
+  // cost as much as a pass.
+  const helpers = () => ({
+    visitor: {
+      Program(path) {
+        // webcrack reads past what errors it can; 还原 keeps such a text.
+        const errors = path.parent.errors;
+        if (errors && errors.length) throw parseError(errors[0]);
+        const wanted = survey(path);
+        const known = new Helpers(sandbox);
+        const visitors = [];
+        if (wanted.classes) visitors.push(classVisitor(known, counts));
+        if (wanted.spreads) visitors.push(spreadVisitor(known, counts));
+        if (wanted.asyncs) visitors.push(asyncVisitor(known, counts));
+        if (visitors.length) path.traverse(traverse.visitors.merge(visitors));
+        if (counts.classes + counts.spreads + counts.asyncs) known.removeUnused();
+        path.stop();
+      },
+    },
+  });
+  try {
+    const result = await webcrack(code, {
+      deobfuscate: false,
+      unminify: true,
+      unpack: false,
+      jsx: false,
+      mangle: false,
+      plugins: {afterUnminify: [helpers]},
+    });
+    return {code: result.code, counts};
+  } catch (e) {
+    if (e instanceof ParseError) throw e;
+    if (e && e.loc) throw parseError(e);
+    // A pass that failed on what the parser read past: the syntax error
+    // is what to report.
+    try {
+      parse(code);
+    } catch (syntax) {
+      throw parseError(syntax);
+    }
+    throw e;
+  }
+}

@@ -1,0 +1,234 @@
+// 还原 with the real decoder host and formatter: readable forms on small
+// texts, the transpilers' helpers on programs that Babel, esbuild and
+// terser (npm) make at test time, and real libraries minified by terser and
+// esbuild, whose own results must not change.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scripts/run_unminify.h"
+#include "text/gb18030.h"
+
+namespace bramble {
+namespace {
+
+const std::string kSourceDir = BRAMBLE_SOURCE_DIR;
+const std::string kNode = BRAMBLE_NODE;
+const std::string kModules = kSourceDir + "/node_modules/";
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, n);
+  }
+  pclose(pipe);
+  return out;
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "bramble_unminify_" + name;
+}
+
+void WriteFile(const std::string& path, const std::string& utf8) {
+  std::ofstream out(path, std::ios::binary);
+  out << utf8;
+}
+
+// 还原 on UTF-8 text: the result in UTF-8, or a failure naming the error.
+std::string Unminify(const std::string& utf8) {
+  const Unminified result = RunUnminify(TextFromUtf8(utf8));
+  EXPECT_EQ(result.error.Number, "0")
+      << BytesToEditorUtf8(result.error.Description);
+  return BytesToEditorUtf8(result.text);
+}
+
+// What a program prints on Node.js, with what it writes to stderr.
+std::string NodeOutput(const std::string& path) {
+  return RunCommand("'" + kNode + "' '" + path + "' 2>&1");
+}
+
+TEST(UnminifyTest, MinifiedFormsBecomeReadableOnes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a=!0,b=!1,c=void 0;", "a = true;\nb = false;\nc = undefined;"},
+      {"x&&y();", "if (x) {\n    y();\n}"},
+      {"x||y();", "if (!x) {\n    y();\n}"},
+      {"a?b():c?d():e();",
+       "if (a) {\n    b();\n} else if (c) {\n    d();\n} else {\n    e();\n}"},
+      {"if(\"abc\"===t)f();", "if (t === \"abc\") {\n    f();\n}"},
+      {"var n=1e3,s=\"\\x61\\u4e2d\",h=0x1f;",
+       "var n = 1000;\nvar s = \"a中\";\nvar h = 31;"},
+      {"function g(){return a(),b(),c}",
+       "function g() {\n    a();\n    b();\n    return c;\n}"},
+      {"x=typeof y>\"u\";", "x = typeof y === \"undefined\";"},
+      // Already readable code keeps its form.
+      {"for (var i = 0; i < 3; i++) {\n    f(i);\n}",
+       "for (var i = 0; i < 3; i++) {\n    f(i);\n}"},
+  };
+  for (const auto& [code, readable] : cases) {
+    EXPECT_EQ(Unminify(code), readable) << code;
+  }
+  const Unminified result = RunUnminify(TextFromUtf8("x&&y();"));
+  EXPECT_EQ(BytesToEditorUtf8(UnminifyReport(result)), "还原：已改为可读写法");
+}
+
+TEST(UnminifyTest, ASyntaxErrorIsReportedAtItsPlaceInTheText) {
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"var a = 1;\nvar b = (;", {"2", "9"}},
+      {"f(1,\n  2));", {"2", "4"}},
+      {"class A { @dec m() {} }", {"1", "10"}},
+      // What Babel only records, and a pass trips over.
+      {"let x = 1; let x = 2;", {"1", "15"}},
+      {"中文 = 1; @", {"1", "8"}},
+  };
+  for (const auto& [code, place] : cases) {
+    const Unminified result = RunUnminify(TextFromUtf8(code));
+    EXPECT_NE(result.error.Number, "0") << code;
+    EXPECT_EQ(result.error.Line, place.first) << code;
+    EXPECT_EQ(result.error.Column, place.second) << code;
+    EXPECT_EQ(result.text, "") << code;
+    // The place is said once, not again at the end of the description.
+    const std::string description = BytesToEditorUtf8(result.error.Description);
+    EXPECT_EQ(description.find(":" + std::string(place.second) + ")"),
+              std::string::npos)
+        << description;
+  }
+}
+
+// Each sample of transpiled_samples.js: what must be in the readable form
+// and what must be gone; both forms print the same on Node.js.
+TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"babel",
+       {"var Point = class Point {\n    constructor(x, y) {", "    get sum() {",
+        "    static origin() {", "*[Symbol.iterator]() {",
+        "    \"to string\"() {", "var Empty = class Empty {};",
+        "async function total(a, b) {\n    var x = await a;",
+        "var all = [1, ...new Set([2, 3]), 4];", "[...\"ab\"]", "[...p]",
+        "(async function() {"},
+       {"_classCallCheck", "_createClass", "_asyncToGenerator", "_total",
+        "_toConsumableArray", "_iterableToArray", "__PURE__", "yield a"},
+       "还原：已改为可读写法，辅助函数还原为 2 个类、2 个 async 函数、5 "
+       "处展开"},
+      // Names say nothing: the helpers are known by what they do.
+      {"babel-terser",
+       {"= class t {\n    constructor(", "async function", "[1, ...new Set"},
+       {"apply(this, arguments)", "Cannot call a class", "Promise.resolve(l)"},
+       "还原：已改为可读写法，辅助函数还原为 2 个类、2 个 async 函数、5 "
+       "处展开"},
+      // Methods of code that is not strict would become strict in a class.
+      {"babel-sloppy",
+       {"_classCallCheck(this, Point);", "async function total(a, b)"},
+       {"class Point"},
+       "还原：已改为可读写法，辅助函数还原为 2 个 async 函数、5 处展开"},
+      {"esbuild",
+       {"async function sum(a, b) {", "async add(v) {", "async get() {",
+        "const twice = async n => {", "async function fails() {",
+        "(async () => {"},
+       {"__async", "yield", "_0"},
+       "还原：已改为可读写法，辅助函数还原为 6 个 async 函数"},
+      {"awaiter",
+       {"async function area(w, h) {", "async count() {",
+        "this.items + arguments.length"},
+       {"run(", "yield"},
+       "还原：已改为可读写法，辅助函数还原为 2 个 async 函数"},
+      {"decoys",
+       {"_classCallCheck(this, Thing);", "_toConsumableArray(same)",
+        "_asyncToGenerator(function*"},
+       {"class Thing", "async function", "[...same]"},
+       "还原：已改为可读写法"},
+  };
+  for (const Case& c : cases) {
+    const std::string sample =
+        RunCommand("'" + kNode + "' '" + kSourceDir +
+                   "/tests/scripts/transpiled_samples.js' " + c.kind);
+    ASSERT_FALSE(sample.empty()) << c.kind;
+    const Unminified result = RunUnminify(TextFromUtf8(sample));
+    ASSERT_EQ(result.error.Number, "0")
+        << c.kind << ": " << BytesToEditorUtf8(result.error.Description);
+    const std::string readable = BytesToEditorUtf8(result.text);
+    for (const std::string& text : c.present) {
+      EXPECT_NE(readable.find(text), std::string::npos)
+          << c.kind << " lacks " << text << "\n"
+          << readable;
+    }
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(readable.find(text), std::string::npos)
+          << c.kind << " keeps " << text << "\n"
+          << readable;
+    }
+    EXPECT_EQ(BytesToEditorUtf8(UnminifyReport(result)), c.report) << c.kind;
+    const std::string before = TempPath(std::string(c.kind) + ".js");
+    const std::string after = TempPath(std::string(c.kind) + "_readable.js");
+    WriteFile(before, sample);
+    WriteFile(after, readable);
+    const std::string printed = NodeOutput(before);
+    EXPECT_NE(printed, "") << c.kind;
+    EXPECT_EQ(NodeOutput(after), printed) << c.kind << "\n" << readable;
+  }
+}
+
+// lodash, moment and three's maths, each minified by terser and by
+// esbuild, compute what they computed before 还原 (library_results.js runs
+// each in a fresh global of Node.js).
+TEST(UnminifyTest, MinifiedLibrariesComputeTheSameAfterward) {
+  // three's maths, cut out of its ES module by esbuild.
+  const std::string three = TempPath("three_maths.js");
+  RunCommand(
+      "cd '" + kSourceDir +
+      "' && echo \"export { Quaternion, Euler, Matrix4, Vector3, Box3, "
+      "Sphere, Ray, Color, CubicBezierCurve3, Plane, Spherical, MathUtils, "
+      "Triangle } from 'three';\" | '" +
+      kModules + ".bin/esbuild' --bundle --format=cjs --platform=neutral " +
+      "--main-fields=module,main --log-level=warning --outfile='" + three +
+      "'");
+  std::string moment = "/usr/share/javascript/moment/moment.js";
+  if (!std::ifstream(moment)) moment = kModules + "moment/moment.js";
+  const std::pair<const char*, std::string> libraries[] = {
+      {"lodash", kModules + "lodash/lodash.js"},
+      {"moment", moment},
+      {"three", three},
+  };
+  const std::pair<const char*, std::string> minifiers[] = {
+      {"terser", "'" + kModules + ".bin/terser' --compress --mangle -- "},
+      {"esbuild",
+       "'" + kModules + ".bin/esbuild' --minify --log-level=warning "},
+  };
+  const std::string results = kSourceDir + "/tests/scripts/library_results.js";
+  for (const auto& [library, source] : libraries) {
+    ASSERT_TRUE(std::ifstream(source)) << source;
+    for (const auto& [minifier, command] : minifiers) {
+      const std::string name = std::string(library) + "_" + minifier;
+      const std::string minified = RunCommand(command + "'" + source + "'");
+      ASSERT_GT(minified.size(), 10000u) << name;
+      const std::string readable = Unminify(minified);
+      ASSERT_GT(readable.size(), minified.size()) << name;
+      const std::string before = TempPath(name + ".js");
+      const std::string after = TempPath(name + "_readable.js");
+      WriteFile(before, minified);
+      WriteFile(after, readable);
+      const std::string expected = RunCommand(
+          "'" + kNode + "' '" + results + "' " + library + " '" + before + "'");
+      ASSERT_GT(expected.size(), 100u) << name;
+      EXPECT_EQ(RunCommand("'" + kNode + "' '" + results + "' " + library +
+                           " '" + after + "'"),
+                expected)
+          << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bramble
