@@ -45,7 +45,8 @@ function fail(why) {
 // { sum += array[i] } return sum }`, names as groups.
 const SUM_SHAPE = new RegExp(
     '^function ([\\w$]+)\\(([\\w$]+)\\)\\{for\\(var ([\\w$]+)=0,([\\w$]+)=0;\\4<\\2' +
-    '(?:\\["length"\\]|\\.length);\\4\\+\\+\\)\\{\\3\\+=\\2\\[\\4\\];?\\}return \\3;?\\}$');
+    '(?:\\["length"\\]|\\.length);\\4\\+\\+\\)(\\{)?\\3\\+=\\2\\[\\4\\];?(?:(?=\\})\\}|(?!\\}))' +
+    'return \\3;?\\}$');
 const SLICE_SHAPE = new RegExp(
     '^function ([\\w$]+)\\(([\\w$]+),([\\w$]+)\\)\\{return ([\\w$]+)' +
     '(?:\\["slice"\\]|\\.slice)\\(\\2,\\3\\);?\\}$');
@@ -53,14 +54,25 @@ const XOR_SHAPE = new RegExp(
     '^function ([\\w$]+)\\(([\\w$]+),([\\w$]+),([\\w$]+)\\)\\{' +
     'for\\(var ([\\w$]+)="",([\\w$]+)=0;\\6<\\4;\\6\\+\\+\\)\\{' +
     '\\2=\\2\\+2654435769\\|0;' +
-    'var ([\\w$]+)=\\(\\(\\2\\^\\2>>>13\\)%95\\+95\\)%95;' +
-    'var ([\\w$]+)=([\\w$]+)(?:\\["charCodeAt"\\]|\\.charCodeAt)\\(\\3\\+\\6\\)-32;' +
-    'var ([\\w$]+)=\\(\\(\\8-\\7\\)%95\\+95\\)%95;' +
+    'var ([\\w$]+)=\\(\\(\\2\\^\\2>>>13\\)%95\\+95\\)%95' +
+    '(?:;var |,)([\\w$]+)=([\\w$]+)(?:\\["charCodeAt"\\]|\\.charCodeAt)\\(\\3\\+\\6\\)-32' +
+    '(?:;var |,)([\\w$]+)=\\(\\(\\8-\\7\\)%95\\+95\\)%95;' +
     '\\5\\+=String\\.fromCharCode\\(\\10\\+32\\);?\\}return \\5;?\\}$');
 
 // js-confuser's hash, which the machines call only where its option for
 // asserted values was used.
 const HASH_SHAPE = /^function [\w$]+\([\w$]+\)\{var [\w$]+=\([\w$]+\|0\)\^2654435769,/;
+
+// Compact code for a helper, its numbers in decimal whatever they were
+// written in.
+function helperCode(node) {
+  const copy = t.cloneNode(node, true, true);
+  walk(copy, (inner) => {
+    if (t.isNumericLiteral(inner)) inner.extra = undefined;
+    return true;
+  });
+  return generate(copy, true);
+}
 
 function xorDecode(strings, key, start, length) {
   let result = '';
@@ -92,15 +104,35 @@ function numberOf(node) {
   return undefined;
 }
 
+// Whether a top-level function has the outline of one of the helpers:
+// `for` and `return` (sum, xor), one `return` (slice), or a first `var`
+// of an exclusive or (the hash). What matches is then read in full.
+function mayBeHelper(node) {
+  if (!t.isFunctionDeclaration(node) || node.params.length > 3 || node.async ||
+      node.generator) {
+    return false;
+  }
+  const body = node.body.body;
+  if (body.length === 1) return t.isReturnStatement(body[0]);
+  if (body.length === 2) return t.isForStatement(body[0]) && t.isReturnStatement(body[1]);
+  return t.isVariableDeclaration(body[0]) && t.isBinaryExpression(body[0].declarations[0].init, {operator: '^'});
+}
+
+// Whether the program declares a function of the sum's shape: the machines
+// need it, and nothing else here is looked at without it.
+function hasSumHelper(ast) {
+  return ast.program.body.some((node) => mayBeHelper(node) && SUM_SHAPE.test(helperCode(node)));
+}
+
 // The sum, slice and xor functions declared at the top of the program, by
 // name, with the numbers and the string they read.
 function findHelpers(programPath) {
   const helpers = {sums: new Set(), slices: new Map(), xors: new Map(), statements: new Set()};
   for (const statement of programPath.get('body')) {
-    if (!statement.isFunctionDeclaration() || statement.node.params.length > 3) continue;
+    if (!mayBeHelper(statement.node)) continue;
     const binding = programPath.scope.getBinding(statement.node.id.name);
     if (!binding || binding.constantViolations.length) continue;
-    const code = generate(statement.node, true);
+    const code = helperCode(statement.node);
     let match = SUM_SHAPE.exec(code);
     if (match) {
       helpers.sums.add(match[1]);
@@ -184,6 +216,8 @@ function machineOf(path, helpers) {
     runtime: params[2].name,
     arg: params[3] ? params[3].name : null,
   };
+  machine.names = new Set([name, machine.states, machine.scope, machine.runtime]);
+  if (machine.arg) machine.names.add(machine.arg);
   const loop = body[0];
   if (!t.isBinaryExpression(loop.test, {operator: '!=='}) || !isSumOf(loop.test.left, machine)) {
     return null;
@@ -313,6 +347,8 @@ function literalNode(value) {
 function statesReaders(node, machine) {
   const readers = new Set();
   const mark = (inner) => {
+    // A wrapper's arguments may take the name of the states.
+    if (wrapperOf(inner, machine)) return false;
     let reads = t.isIdentifier(inner, {name: machine.states});
     for (const field of t.VISITOR_KEYS[inner.type] || []) {
       const child = inner[field];
@@ -418,6 +454,8 @@ function reachesMachine(statement, machine) {
     // Writes to the states inside a function of the case, or states passed
     // around whole, would be beyond this reading.
     walk(statement, (node, parent, key) => {
+      // A wrapper's arguments may take the name of the states.
+      if (wrapperOf(node, machine)) return false;
       if (t.isIdentifier(node, {name: machine.states}) &&
           !(t.isMemberExpression(parent) && key === 'object')) {
         reaches = true;
@@ -733,7 +771,9 @@ function buildEntry(machine, states, scopeName, argName, depth) {
       const wrapper = wrapperOf(node, machine);
       if (!wrapper) return true;
       const inner = machine.newName('scope');
-      const body = buildEntry(machine, wrapper.states, inner, wrapper.rest, depth + 1);
+      const rest = machine.names.has(wrapper.rest) ? machine.newName('args') : wrapper.rest;
+      node.params = [t.restElement(t.identifier(rest))];
+      const body = buildEntry(machine, wrapper.states, inner, rest, depth + 1);
       node.body = t.blockStatement([
         t.variableDeclaration('const', [
           t.variableDeclarator(t.identifier(inner), wrapper.scope)]),
@@ -745,8 +785,7 @@ function buildEntry(machine, states, scopeName, argName, depth) {
     });
   }
   // Nothing of the machine may be left in the code.
-  const own = new Set([machine.name, machine.states, machine.runtime, machine.scope]);
-  if (machine.arg) own.add(machine.arg);
+  const own = machine.names;
   for (const statement of code) {
     walk(statement, (node) => {
       if (t.isIdentifier(node) && own.has(node.name)) fail('the machine named in its code');
@@ -765,10 +804,12 @@ function namesAreOwn(machine) {
   machine.path.get('body').traverse({
     Identifier(path) {
       if (!own.includes(path.node.name)) return;
-      if (path.scope.getBinding(path.node.name) !== scope.getBinding(path.node.name)) {
-        clean = false;
-        path.stop();
-      }
+      const binding = path.scope.getBinding(path.node.name);
+      if (binding === scope.getBinding(path.node.name)) return;
+      // A wrapper's arguments may take a name of the machine's.
+      if (binding && binding.kind === 'param' && wrapperOf(binding.scope.block, machine)) return;
+      clean = false;
+      path.stop();
     },
   });
   return clean;
@@ -1022,6 +1063,7 @@ export function countStateMachines(ast) {
 // Puts back in order every machine whose states are all known; gives how
 // many were.
 export function undoFlattenedStates(ast) {
+  if (!hasSumHelper(ast)) return 0;
   freshScopes();
   let programPath = null;
   traverse(ast, {
@@ -1049,6 +1091,7 @@ export function undoFlattenedStates(ast) {
       undone += 1;
     } catch (error) {
       if (!(error instanceof Unresolved)) throw error;
+      if (globalThis.process && process.env.CFF_DEBUG) console.error("left:", machine.name, error.message);
     }
   }
   if (undone) {

@@ -50,7 +50,7 @@ function scopeObject(node) {
       return null;
     }
   }
-  return {made, passed};
+  return {made, passed, assigned: []};
 }
 
 function isSafeName(name) {
@@ -86,6 +86,30 @@ function allNames(programPath) {
   return names;
 }
 
+// `scope.C = {};` as statements of their own, outside loops, for the scope
+// objects: {path, key, from}.
+function assignedRecords(programPath, objects) {
+  const made = [];
+  programPath.traverse({
+    ExpressionStatement(path) {
+      const expression = path.node.expression;
+      if (!t.isAssignmentExpression(expression, {operator: '='}) ||
+          !t.isMemberExpression(expression.left) || !t.isIdentifier(expression.left.object) ||
+          !objects.has(expression.left.object.name) ||
+          !t.isObjectExpression(expression.right) || expression.right.properties.length) {
+        return;
+      }
+      const key = keyOf(expression.left);
+      if (key === undefined) return;
+      for (let p = path.parentPath; p && !p.isFunction(); p = p.parentPath) {
+        if (p.isLoop()) return;
+      }
+      made.push({path, key, from: expression.left.object.name});
+    },
+  });
+  return made;
+}
+
 // The uses of the scope objects as {member, record, name, owner} or null
 // when any is of another shape.
 function recordUses(objects, owners) {
@@ -95,12 +119,16 @@ function recordUses(objects, owners) {
     if (!binding || binding.path !== object.path || binding.constantViolations.length) {
       return null;
     }
-    const keys = new Set([...object.shape.made, ...object.shape.passed.map((p) => p.key)]);
+    const keys = new Set([...object.shape.made, ...object.shape.assigned,
+      ...object.shape.passed.map((p) => p.key)]);
     for (const ref of binding.referencePaths) {
       const record = ref.parentPath;
       if (!record.isMemberExpression() || ref.key !== 'object') return null;
       const key = keyOf(record.node);
       if (!keys.has(key)) return null;
+      // Where a block's record is made.
+      const owner = owners.get(key);
+      if (owner && owner.key === key && record.parentPath.parentPath === owner.path) continue;
       // Handed on in another scope object.
       if (record.parentPath.isObjectProperty() && record.key === 'value' &&
           objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
@@ -112,12 +140,10 @@ function recordUses(objects, owners) {
       const variable = keyOf(member.node);
       if (variable === undefined || !isSafeName(variable)) return null;
       if (member.parentPath.isUnaryExpression({operator: 'delete'})) return null;
-      const owner = owners.get(key);
       if (!owner) return null;
       // The variable must be seen from where it is used.
-      const home = owner.path.parentPath.parentPath;
-      const scopeNode = home.isProgram() ? home.node : home.parentPath.node;
-      if (!member.findParent((p) => p.node === scopeNode)) return null;
+      const home = owner.path.getFunctionParent() || owner.path.findParent((p) => p.isProgram());
+      if (!member.findParent((p) => p.node === home.node)) return null;
       uses.push({member, key, variable, owner});
     }
   }
@@ -201,6 +227,12 @@ export function unpackScopeRecords(ast) {
       owners.set(key, object);
     }
   }
+  // Records of blocks, made as the block begins: `scope.C = {};`.
+  for (const made of assignedRecords(programPath, objects)) {
+    if (owners.has(made.key)) return 0;
+    owners.set(made.key, made);
+    objects.get(made.from).shape.assigned.push(made.key);
+  }
   for (const object of objects.values()) {
     for (const passed of object.shape.passed) {
       if (!owners.has(passed.key) || !objects.has(passed.from)) return 0;
@@ -235,6 +267,17 @@ export function unpackScopeRecords(ast) {
       call.replaceWith(replaced);
     } else {
       use.member.replaceWith(replaced);
+    }
+  }
+  for (const owner of owners.values()) {
+    if (objects.has(owner.from) && owner.key !== undefined) {
+      const variables = declared.get(owner) || [];
+      if (variables.length) {
+        owner.path.replaceWith(t.variableDeclaration('var',
+            variables.map((name) => t.variableDeclarator(t.identifier(name)))));
+      } else {
+        owner.path.remove();
+      }
     }
   }
   for (const object of objects.values()) {

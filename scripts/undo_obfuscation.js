@@ -123,6 +123,19 @@ function runPasses(ast, context) {
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
     let work = survey(ast);
+    if (work.states) {
+      context.statesSeen = true;
+      // First: what the machines hold is much less code for the passes
+      // after them.
+      const unflattened = undoFlattenedStates(ast);
+      if (unflattened) {
+        // The scope objects of the functions the machines held.
+        unpackScopeRecords(ast);
+        context.decoded += unflattened;
+        changed += unflattened;
+        work = survey(ast);
+      }
+    }
     if (work.fold) changed += foldLiterals(ast);
     if (work.arrays) {
       const inlined = inlineConstantArrays(ast);
@@ -132,13 +145,6 @@ function runPasses(ast, context) {
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
-    if (work.states) {
-      const unflattened = undoFlattenedStates(ast);
-      context.decoded += unflattened;
-      changed += unflattened;
-      // The scope objects of the functions the machines held.
-      if (unflattened) unpackScopeRecords(ast);
-    }
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
@@ -183,7 +189,7 @@ export async function undoObfuscation(code, options) {
   context.worthRewriting = options.classic || (escaped > 0 && !kind);
   const changes = runPasses(ast, context) +
       (context.worthRewriting || context.decoded ? escaped : 0);
-  const machines = countStateMachines(ast);
+  const machines = context.statesSeen ? countStateMachines(ast) : 0;
   const remaining = countDecoderCalls(ast, context.decoderNames, context.sliceNodes) + machines;
   if (changes) {
     const plain = generate(ast);
