@@ -205,7 +205,8 @@ function machineOf(path, helpers) {
   }
   const body = node.body.body;
   if (!t.isWhileStatement(body[0]) || body.length > 2 ||
-      (body.length === 2 && !(t.isReturnStatement(body[1]) && isUndefined(body[1].argument)))) {
+      (body.length === 2 && !(t.isReturnStatement(body[1]) &&
+                              (!body[1].argument || isUndefined(body[1].argument))))) {
     return null;
   }
   const machine = {

@@ -80,6 +80,12 @@ function allNames(programPath) {
   const names = new Set();
   programPath.traverse({
     Identifier(path) {
+      // Not the names of members and keys.
+      const parent = path.parent;
+      if ((t.isMemberExpression(parent) && path.key === 'property' && !parent.computed) ||
+          (t.isObjectProperty(parent) && path.key === 'key' && !parent.computed)) {
+        return;
+      }
       names.add(path.node.name);
     },
   });
