@@ -174,6 +174,12 @@ function isSumOf(node, machine) {
       t.isIdentifier(node.arguments[0], {name: machine.states});
 }
 
+// `true`, or `!0` as minified.
+function isTrue(node) {
+  return t.isBooleanLiteral(node, {value: true}) ||
+      (t.isUnaryExpression(node, {operator: '!'}) && t.isNumericLiteral(node.argument, {value: 0}));
+}
+
 function isUndefined(node) {
   return t.isIdentifier(node, {name: 'undefined'}) ||
       (t.isUnaryExpression(node, {operator: 'void'}) && t.isNumericLiteral(node.argument));
@@ -809,6 +815,7 @@ function namesAreOwn(machine) {
       if (binding === scope.getBinding(path.node.name)) return;
       // A wrapper's arguments may take a name of the machine's.
       if (binding && binding.kind === 'param' && wrapperOf(binding.scope.block, machine)) return;
+      if (globalThis.process && process.env.CFF_DEBUG) console.error('shadow', path.node.name, path.parentPath.type, binding && binding.kind, binding && binding.path.type);
       clean = false;
       path.stop();
     },
@@ -881,8 +888,26 @@ function outerEntries(machine) {
       entries.push({statements: [holder], states, done: null});
       continue;
     }
-    if (holder.isVariableDeclarator()) holder = holder.parentPath;
-    else if (holder.isAssignmentExpression()) holder = holder.parentPath;
+    let merged = null;
+    if (holder.isVariableDeclarator()) {
+      const declarators = holder.parent.declarations;
+      // `var done, result = main([...]);`, as minified.
+      if (declarators.length === 2 && declarators[1] === holder.node &&
+          t.isIdentifier(declarators[0].id) && !declarators[0].init &&
+          t.isIdentifier(holder.node.id)) {
+        merged = {name: declarators[0].id.name, result: holder.node.id.name};
+      }
+      holder = holder.parentPath;
+    } else if (holder.isAssignmentExpression()) {
+      holder = holder.parentPath;
+    }
+    if (merged) {
+      const after = holder.getSibling(holder.key + 1);
+      const entry = mergedEntry(machine, holder, after, merged, states);
+      if (!entry) return null;
+      entries.push(entry);
+      continue;
+    }
     const setting = holder.node && settingOf(holder);
     if (!setting || setting.value !== call.node || holder.parentPath !== list ||
         !Array.isArray(holder.container)) {
@@ -910,13 +935,78 @@ function outerEntries(machine) {
   return entries;
 }
 
+// Every return of the code from a flattened function, `return (done =
+// true, value)` (or `done = true; return value;` as webcrack writes it),
+// becomes `return value;`. Any other return throws.
+function rewriteFlaggedReturns(code, done) {
+  const isFlag = (statement) => t.isExpressionStatement(statement) &&
+      t.isAssignmentExpression(statement.expression, {operator: '='}) &&
+      t.isIdentifier(statement.expression.left, {name: done}) &&
+      isTrue(statement.expression.right);
+  const rewrite = (statement, previous) => {
+    let value = flaggedValue(statement, done);
+    if (value === undefined) {
+      if (!previous) fail('a return without its flag');
+      value = statement.argument || t.identifier('undefined');
+    }
+    return t.returnStatement(value);
+  };
+  const visit = (node) => {
+    if (!node || typeof node.type !== 'string' || t.isFunction(node)) return;
+    for (const field of t.VISITOR_KEYS[node.type] || []) {
+      const child = node[field];
+      if (Array.isArray(child)) {
+        visitList(child);
+      } else if (t.isReturnStatement(child)) {
+        node[field] = rewrite(child, false);
+      } else {
+        visit(child);
+      }
+    }
+  };
+  const visitList = (list) => {
+    for (let i = 0; i < list.length; i += 1) {
+      if (t.isReturnStatement(list[i])) {
+        const flagged = i > 0 && isFlag(list[i - 1]);
+        list[i] = rewrite(list[i], flagged);
+        if (flagged) {
+          list.splice(i - 1, 1);
+          i -= 1;
+        }
+      } else {
+        visit(list[i]);
+      }
+    }
+  };
+  visitList(code);
+}
+
+// The entry `var done, result = main([...]); if (done) return result;`,
+// or null.
+function mergedEntry(machine, declaration, after, names, states) {
+  if (declaration.parentPath !== machine.statement.parentPath || !after.node ||
+      !isResultReturn(after, names.name, names.result)) {
+    return null;
+  }
+  const result = declaration.scope.getBinding(names.result);
+  const flag = declaration.scope.getBinding(names.name);
+  const inMachine = (p) => machine.path.isAncestor(p);
+  if (!result || result.references !== 1 || result.constantViolations.length ||
+      !flag || flag.referencePaths.some((r) => !inMachine(r) && !after.isAncestor(r)) ||
+      flag.constantViolations.some((c) => !inMachine(c))) {
+    return null;
+  }
+  return {statements: [declaration, after], states, done: names.name,
+          names: [names.name, names.result]};
+}
+
 // `return (done = true, value)`, the way a flattened function returns.
 function flaggedValue(statement, done) {
   const argument = statement.argument;
   if (!t.isSequenceExpression(argument) || argument.expressions.length !== 2) return undefined;
   const [flag, value] = argument.expressions;
   if (!t.isAssignmentExpression(flag, {operator: '='}) ||
-      !t.isIdentifier(flag.left, {name: done}) || !t.isBooleanLiteral(flag.right, {value: true})) {
+      !t.isIdentifier(flag.left, {name: done}) || !isTrue(flag.right)) {
     return undefined;
   }
   return value;
@@ -952,24 +1042,7 @@ function undoMachine(machine) {
     const scopeName = machine.newName('scope');
     const code = buildEntry(machine, entry.states, scopeName, null, 0);
     if (entry.done) {
-      rewriteReturns(code, (last, statements) => {
-        let value = flaggedValue(last, entry.done);
-        if (value === undefined) {
-          // `done = true; return value;`, as webcrack writes it.
-          const flag = statements[statements.length - 2];
-          if (!flag || !t.isExpressionStatement(flag) ||
-              !t.isAssignmentExpression(flag.expression, {operator: '='}) ||
-              !t.isIdentifier(flag.expression.left, {name: entry.done}) ||
-              !t.isBooleanLiteral(flag.expression.right, {value: true})) {
-            fail('a return without its flag');
-          }
-          statements.splice(statements.length - 2, 1);
-          value = last.argument || t.identifier('undefined');
-        }
-        const statement = t.returnStatement(value);
-        statement.rewritten = true;
-        return [statement];
-      });
+      rewriteFlaggedReturns(code, entry.done);
     } else {
       rewriteReturns(code, (last) =>
         (last.argument ? [t.expressionStatement(last.argument)] : []));
