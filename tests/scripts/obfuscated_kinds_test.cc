@@ -27,14 +27,14 @@ struct Sample {
   // The shapes' seed and "compact" if wanted; js-confuser's options as
   // JSON.
   std::string options;
-  std::string kind;                   // as the report names it
-  std::string source;                 // defines results()
-  std::vector<std::string> strings;   // must be literals again
-  std::vector<std::string> code = {}; // must be in the decoded text
+  std::string kind;                    // as the report names it
+  std::string source;                  // defines results()
+  std::vector<std::string> strings;    // must be literals again
+  std::vector<std::string> code = {};  // must be in the decoded text
 };
 
 // The sample obfuscated, as a text of the program (Node writes UTF-8).
-std::string Obfuscate(const Sample &sample) {
+std::string Obfuscate(const Sample& sample) {
   std::vector<std::string> args;
   std::string input = sample.source;
   if (sample.tool == "js-confuser") {
@@ -45,8 +45,7 @@ std::string Obfuscate(const Sample &sample) {
   } else {
     args = {kScripts + "/samples/jsjiami_shapes.js", sample.tool};
     std::istringstream words(sample.options);
-    for (std::string word; words >> word;)
-      args.push_back(word);
+    for (std::string word; words >> word;) args.push_back(word);
   }
   const ProgramOutcome made = RunProgram(BRAMBLE_NODE, args, input);
   EXPECT_EQ(made.status, 0) << made.err;
@@ -55,8 +54,8 @@ std::string Obfuscate(const Sample &sample) {
 
 // The names the generator gave the string array, its decoder and the stamp
 // variable; none may be left after decoding.
-std::vector<std::string> ShapeNames(const std::string &tool,
-                                    const std::string &code) {
+std::vector<std::string> ShapeNames(const std::string& tool,
+                                    const std::string& code) {
   std::vector<std::regex> patterns;
   if (tool == "v7") {
     patterns = {std::regex(R"(function (_0x[0-9a-f]+)\(\) ?\{)"),
@@ -71,7 +70,7 @@ std::vector<std::string> ShapeNames(const std::string &tool,
     patterns = {std::regex(R"(var (__Ox[0-9a-f]+) ?= ?\[)")};
   }
   std::vector<std::string> names;
-  for (const std::regex &pattern : patterns) {
+  for (const std::regex& pattern : patterns) {
     std::smatch match;
     names.push_back(std::regex_search(code, match, pattern) ? match[1].str()
                                                             : "");
@@ -79,7 +78,7 @@ std::vector<std::string> ShapeNames(const std::string &tool,
   return names;
 }
 
-bool HasName(const std::string &code, const std::string &name) {
+bool HasName(const std::string& code, const std::string& name) {
   return std::regex_search(code, std::regex("\\b" + name + "\\b"));
 }
 
@@ -138,7 +137,7 @@ const std::string kSteps =
     "  return [steps(5), steps(-1), JSON.stringify({steps: steps(1)})];\n"
     "}\n";
 
-const std::vector<Sample> &JsjiamiSamples() {
+const std::vector<Sample>& JsjiamiSamples() {
   static const std::vector<Sample> samples = {
       {"v7 greeting", "v7", "7", "jsjiami v7", kGreet, {"Hello, ", "Ann", "!"}},
       {"v7 shop",
@@ -195,7 +194,7 @@ const std::vector<Sample> &JsjiamiSamples() {
   return samples;
 }
 
-const std::vector<Sample> &ConfuserSamples() {
+const std::vector<Sample>& ConfuserSamples() {
   static const std::vector<Sample> samples = {
       {"low preset",
        "js-confuser",
@@ -229,23 +228,21 @@ const std::vector<Sample> &ConfuserSamples() {
 
 // What every sample must come through with: its own results, the kind in
 // the report and nothing left over; the decoded text is returned.
-std::string ExpectDecoded(const Sample &sample, const std::string &obfuscated,
-                          const std::string &expected) {
+std::string ExpectDecoded(const Sample& sample, const std::string& obfuscated,
+                          const std::string& expected) {
   const Unpacked result = RunUnpacker(obfuscated);
   EXPECT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(result.summary, TextFromUtf8("1 段 " + sample.kind))
       << BytesToEditorUtf8(result.summary);
-  const std::string &decoded = result.text;
+  const std::string& decoded = result.text;
   const std::string shown = BytesToEditorUtf8(decoded.substr(0, 2000));
   EXPECT_EQ(Results(decoded), expected) << shown;
   std::string missing;
-  for (const std::string &text : sample.strings) {
-    if (!HasLiteral(decoded, TextFromUtf8(text)))
-      missing += " '" + text + "'";
+  for (const std::string& text : sample.strings) {
+    if (!HasLiteral(decoded, TextFromUtf8(text))) missing += " '" + text + "'";
   }
-  for (const std::string &text : sample.code) {
-    if (decoded.find(text) == std::string::npos)
-      missing += " " + text;
+  for (const std::string& text : sample.code) {
+    if (decoded.find(text) == std::string::npos) missing += " " + text;
   }
   EXPECT_EQ(missing, "") << shown;
   EXPECT_EQ(decoded.find("jsjiami.com"), std::string::npos) << shown;
@@ -253,7 +250,7 @@ std::string ExpectDecoded(const Sample &sample, const std::string &obfuscated,
 }
 
 TEST(ObfuscatedKindsTest, JsjiamiAndSojsonShapesComeBackPlain) {
-  for (const Sample &sample : JsjiamiSamples()) {
+  for (const Sample& sample : JsjiamiSamples()) {
     SCOPED_TRACE(sample.name);
     const std::string expected = Results(TextFromUtf8(sample.source));
     ASSERT_FALSE(expected.empty());
@@ -263,17 +260,16 @@ TEST(ObfuscatedKindsTest, JsjiamiAndSojsonShapesComeBackPlain) {
     const std::vector<std::string> names = ShapeNames(sample.tool, obfuscated);
     const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
     std::string left;
-    for (const std::string &name : names) {
+    for (const std::string& name : names) {
       ASSERT_FALSE(name.empty()) << BytesToEditorUtf8(obfuscated);
-      if (HasName(decoded, name))
-        left += " " + name;
+      if (HasName(decoded, name)) left += " " + name;
     }
     EXPECT_EQ(left, "");
   }
 }
 
 TEST(ObfuscatedKindsTest, JsConfuserOutputComesBackPlain) {
-  for (const Sample &sample : ConfuserSamples()) {
+  for (const Sample& sample : ConfuserSamples()) {
     SCOPED_TRACE(sample.name);
     const std::string expected = Results(TextFromUtf8(sample.source));
     ASSERT_FALSE(expected.empty());
@@ -346,7 +342,7 @@ const std::string kMoves =
 // What js-confuser's flattening leaves: its helpers, a state machine
 // (`while (sum(states) !== 604) switch (sum(states))`) or its main
 // function.
-bool HasStateMachine(const std::string &code) {
+bool HasStateMachine(const std::string& code) {
   static const std::regex machine(
       R"(_cff_|_main\b|while ?\([\w$]+\([\w$.]+\) ?!== ?-?\w+\))");
   return std::regex_search(code, machine);
@@ -386,7 +382,7 @@ TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
        kGreet,
        {"Hello, ", "Ann"}},
   };
-  for (const Sample &sample : samples) {
+  for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.name);
     const std::string expected = Results(TextFromUtf8(sample.source));
     const std::string obfuscated = Obfuscate(sample);
@@ -438,8 +434,8 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
        "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 11 "
        "处未能还原"},
   };
-  for (const Preset &preset : presets) {
-    const Sample &sample = preset.sample;
+  for (const Preset& preset : presets) {
+    const Sample& sample = preset.sample;
     SCOPED_TRACE(sample.name);
     const std::string expected = Results(TextFromUtf8(sample.source));
     const std::string obfuscated = Obfuscate(sample);
@@ -490,5 +486,5 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       << BytesToEditorUtf8(result.text);
 }
 
-} // namespace
-} // namespace bramble
+}  // namespace
+}  // namespace bramble
