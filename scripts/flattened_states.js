@@ -815,7 +815,6 @@ function namesAreOwn(machine) {
       if (binding === scope.getBinding(path.node.name)) return;
       // A wrapper's arguments may take a name of the machine's.
       if (binding && binding.kind === 'param' && wrapperOf(binding.scope.block, machine)) return;
-      if (globalThis.process && process.env.CFF_DEBUG) console.error('shadow', path.node.name, path.parentPath.type, binding && binding.kind, binding && binding.path.type);
       clean = false;
       path.stop();
     },
@@ -1164,8 +1163,8 @@ export function undoFlattenedStates(ast) {
       undoMachine(machine);
       undone += 1;
     } catch (error) {
-      if (!(error instanceof Unresolved)) throw error;
-      if (globalThis.process && process.env.CFF_DEBUG) console.error("left:", machine.name, error.message);
+      // Left as it is: the tree changes only once every entry is built.
+      if (!(error instanceof Unresolved) && !(error instanceof TypeError)) throw error;
     }
   }
   if (undone) {
