@@ -376,8 +376,8 @@ TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
        {"try {", "continue;", "} else if ("}},
       {"greeting with other transforms",
        "js-confuser",
-       R"({"controlFlowFlattening": true, "stringConcealing": true,)"
-       R"( "minify": true, "seed": 2})",
+       R"({"controlFlowFlattening": true, "minify": true,)"
+       R"( "dispatcher": true, "seed": 2})",
        "js-confuser",
        kGreet,
        {"Hello, ", "Ann"}},
