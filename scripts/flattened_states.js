@@ -118,12 +118,6 @@ function mayBeHelper(node) {
   return t.isVariableDeclaration(body[0]) && t.isBinaryExpression(body[0].declarations[0].init, {operator: '^'});
 }
 
-// Whether the program declares a function of the sum's shape: the machines
-// need it, and nothing else here is looked at without it.
-function hasSumHelper(ast) {
-  return ast.program.body.some((node) => mayBeHelper(node) && SUM_SHAPE.test(helperCode(node)));
-}
-
 // The sum, slice and xor functions declared at the top of the program, by
 // name, with the numbers and the string they read.
 function findHelpers(programPath) {
@@ -1124,19 +1118,64 @@ function isMachineLoop(node) {
 // How many of those loops the tree holds.
 export function countStateMachines(ast) {
   let count = 0;
-  traverse(ast, {
-    noScope: true,
-    WhileStatement(path) {
-      if (isMachineLoop(path.node)) count += 1;
-    },
+  walk(ast.program, (node) => {
+    if (t.isWhileStatement(node) && isMachineLoop(node)) count += 1;
+    return true;
   });
   return count;
 }
 
 // Puts back in order every machine whose states are all known; gives how
 // many were.
+// Whether a case test can be known from the states alone: literals, the
+// states, their sum and operators.
+function readsOnlyStates(node, states, sums) {
+  let only = true;
+  walk(node, (inner, parent, key) => {
+    if (t.isIdentifier(inner)) {
+      const isStates = inner.name === states &&
+          ((t.isMemberExpression(parent) && key === 'object') || t.isCallExpression(parent));
+      const isSum = sums.has(inner.name) && t.isCallExpression(parent) && key === 'callee';
+      if (!isStates && !isSum) only = false;
+    } else if (!(t.isLiteral(inner) || t.isUnaryExpression(inner) || t.isBinaryExpression(inner) ||
+                 t.isLogicalExpression(inner) || t.isMemberExpression(inner) ||
+                 t.isCallExpression(inner))) {
+      only = false;
+    }
+    return only;
+  });
+  return only;
+}
+
+// Whether the program has a function of a machine's outline whose cases
+// are all known from its states: only then are its scopes worth working
+// out.
+function hasMachineOutline(ast, sums) {
+  let found = false;
+  walk(ast.program, (node) => {
+    if (found) return false;
+    if (!t.isFunction(node) || node.params.length < 3 || !t.isIdentifier(node.params[0]) ||
+        !t.isBlockStatement(node.body) || !t.isWhileStatement(node.body.body[0])) {
+      return true;
+    }
+    let inner = node.body.body[0].body;
+    if (t.isBlockStatement(inner) && inner.body.length === 1) inner = inner.body[0];
+    if (t.isLabeledStatement(inner)) inner = inner.body;
+    const states = node.params[0].name;
+    if (t.isSwitchStatement(inner) &&
+        inner.cases.every((c) => !c.test || readsOnlyStates(c.test, states, sums))) {
+      found = true;
+    }
+    return !found;
+  });
+  return found;
+}
+
 export function undoFlattenedStates(ast) {
-  if (!hasSumHelper(ast)) return 0;
+  const sums = new Set(ast.program.body
+      .filter((node) => mayBeHelper(node) && SUM_SHAPE.test(helperCode(node)))
+      .map((node) => node.id.name));
+  if (!sums.size || !hasMachineOutline(ast, sums)) return 0;
   freshScopes();
   let programPath = null;
   traverse(ast, {
