@@ -22,6 +22,7 @@ export function countEscapedStrings(ast) {
   let escaped = 0;
   let all = 0;
   traverse(ast, {
+    noScope: true,
     StringLiteral(path) {
       all += 1;
       const raw = path.node.extra && path.node.extra.raw;

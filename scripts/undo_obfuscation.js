@@ -10,7 +10,9 @@ import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { inlineProxyObjects } from './proxy_objects.js';
+import { unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
+import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
 import { unflattenSwitches } from './switch_dispatch.js';
 
 // What a string-array decoder's calls, or a stamp, look like when they are
@@ -126,7 +128,9 @@ function returnsOnly(node) {
 // (what costs in a pass is working out every scope of the program anew):
 // each flag stands for a shape the pass needs, or something wider.
 function survey(ast) {
-  const found = {fold: false, arrays: false, proxies: false, dead: false, dispatch: false};
+  const found = {
+    fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
+  };
   traverse(ast, {
     noScope: true,
     BinaryExpression(path) {
@@ -146,6 +150,14 @@ function survey(ast) {
         found.dispatch = true;
       }
       if (t.isIdentifier(callee.object, {name: 'String'})) found.fold = true;
+    },
+    WhileStatement(path) {
+      // `while (sum(states) !== 604)`: a machine of flattened states.
+      const test = path.node.test;
+      if (t.isBinaryExpression(test, {operator: '!=='}) && t.isCallExpression(test.left) &&
+          test.left.arguments.length === 1 && t.isIdentifier(test.left.arguments[0])) {
+        found.states = true;
+      }
     },
     'IfStatement|ConditionalExpression'(path) {
       if (isLiteral(path.node.test)) found.dead = true;
@@ -182,6 +194,19 @@ function runPasses(ast, context) {
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
     let work = survey(ast);
+    if (work.states) {
+      context.statesSeen = true;
+      // First: what the machines hold is much less code for the passes
+      // after them.
+      const unflattened = undoFlattenedStates(ast);
+      if (unflattened) {
+        // The scope objects of the functions the machines held.
+        unpackScopeRecords(ast);
+        context.decoded += unflattened;
+        changed += unflattened;
+        work = survey(ast);
+      }
+    }
     if (work.fold) changed += foldLiterals(ast);
     if (work.arrays) {
       const inlined = inlineConstantArrays(ast);
@@ -208,10 +233,11 @@ function runPasses(ast, context) {
 // throws when the code fails or is stopped). `options.classic` says the text
 // shows javascript-obfuscator's own marks, which webcrack knows best.
 //
-// Gives {code, kind, decoded, remaining, failures}: the new code (the text
-// itself when nothing changed), the obfuscator's name, how many decoder
-// calls gave their strings back, how many are left, and why sandbox runs
-// failed.
+// Gives {code, kind, decoded, remaining, machines, failures}: the new code
+// (the text itself when nothing changed), the obfuscator's name, how many
+// decoder calls gave their strings back (and state machines were put back
+// in order), how many of either are left, how many of those are machines,
+// and why sandbox runs failed.
 export async function undoObfuscation(code, options) {
   const sandbox = options.sandbox;
   const kind = obfuscationKind(code) || (options.classic ? 'javascript-obfuscator' : null);
@@ -234,10 +260,11 @@ export async function undoObfuscation(code, options) {
     context.worthRewriting = options.classic || (escaped > 0 && !kind);
     const changes = runPasses(ast, context) +
         (context.worthRewriting || context.decoded ? escaped : 0);
-    return {escaped, changes,
-            remaining: countDecoderCalls(ast, context.decoderNames, context.sliceNodes)};
+    const machines = context.statesSeen ? countStateMachines(ast) : 0;
+    return {escaped, changes, machines,
+            remaining: countDecoderCalls(ast, context.decoderNames, context.sliceNodes) + machines};
   });
-  const {escaped, remaining} = passes;
+  const {escaped, remaining, machines} = passes;
   if (passes.changes) {
     text = passes.code;
     changed = true;
@@ -257,6 +284,7 @@ export async function undoObfuscation(code, options) {
     named: !!kind,
     decoded: context.decoded,
     remaining,
+    machines,
     failures: context.failures,
   };
 }

@@ -1028,8 +1028,11 @@ var Unpacker = (function () {
                 }
                 return undone.code;
             }
-            if (undone.remaining > 0) {
-                failures.push(undone.kind + ' \u7684 ' + undone.remaining +
+            // State machines left are no decoder calls: the text is named
+            // as not undone.
+            var calls = undone.remaining - (undone.machines || 0);
+            if (calls > 0) {
+                failures.push(undone.kind + ' \u7684 ' + calls +
                               ' \u5904\u89e3\u5bc6\u8c03\u7528\u672a\u80fd\u8fd8\u539f');
             } else if (undone.named) {
                 // Its marks are there, and nothing of it could be undone.

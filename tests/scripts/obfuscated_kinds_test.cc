@@ -297,31 +297,154 @@ TEST(ObfuscatedKindsTest, AnObfuscatorInsideAPackerComesOffWithIt) {
   EXPECT_EQ(result.text.find("jsjiami"), std::string::npos);
 }
 
-// What the decoder cannot undo yet: js-confuser's control-flow flattening
-// and the presets built on it (high, the slowest to make, is left to the
-// benchmark). The report says so, and never that it
-// decoded them; what comes back still computes the same.
-TEST(ObfuscatedKindsTest, JsConfuserFlatteningIsReportedAsNotUndone) {
+// Closures, a recursive function, try/catch/finally, loops with continue,
+// if/else chains and booleans: what control-flow flattening moves into its
+// state machine and keys by the states.
+const std::string kMoves =
+    "function makeCounter(start) {\n"
+    "  var count = start;\n"
+    "  function step(by) {\n"
+    "    count += by;\n"
+    "    if (count > 10) {\n"
+    "      return 'big ' + count;\n"
+    "    }\n"
+    "    return 'small ' + count;\n"
+    "  }\n"
+    "  return step;\n}\n"
+    "function safeParse(text) {\n"
+    "  var out = null;\n"
+    "  try { out = JSON.parse(text); } catch (e) { out = 'bad: ' + e.name; }\n"
+    "  finally { out = [out]; }\n"
+    "  return out;\n}\n"
+    "function loops(n) {\n"
+    "  var total = 0;\n"
+    "  for (var i = 0; i < n; i++) { if (i % 2 === 0) continue; total += i; }\n"
+    "  var label = 'none';\n"
+    "  if (total > 100) {\n"
+    "    label = 'many';\n"
+    "  } else if (total > 10) {\n"
+    "    label = 'some';\n"
+    "  } else {\n"
+    "    label = 'few';\n"
+    "  }\n"
+    "  return [total, label];\n}\n"
+    "function fib(n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - "
+    "2); }\n"
+    "function results() {\n"
+    "  var c = makeCounter(5);\n"
+    "  var seen = [];\n"
+    "  seen.push(c(2));\n"
+    "  seen.push(c(4));\n"
+    "  return [seen, safeParse('{\"a\":1}'), safeParse('{'), loops(7),\n"
+    "          loops(30), fib(10), typeof makeCounter, true, false];\n"
+    "}\n";
+
+// What js-confuser's flattening leaves: its helpers, a state machine
+// (`while (sum(states) !== 604) switch (sum(states))`) or its main
+// function.
+bool HasStateMachine(const std::string& code) {
+  static const std::regex machine(
+      R"(_cff_|_main\b|while ?\([\w$]+\([\w$.]+\) ?!== ?-?\w+\))");
+  return std::regex_search(code, machine);
+}
+
+// Control-flow flattening alone: every function moves into one machine
+// (a function inside a function into a machine of its own), its literals
+// keyed by the states. It comes back as plain code in its own order.
+TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
   const std::vector<Sample> samples = {
-      {"medium preset", "js-confuser", R"({"preset": "medium"})", "", kGreet,
-       {}},
-      {"control-flow flattening", "js-confuser",
-       R"({"controlFlowFlattening": true})", "", kSteps, {}},
+      {"steps",
+       "js-confuser",
+       R"({"controlFlowFlattening": true})",
+       "js-confuser",
+       kSteps,
+       {"start", "doubled ", "less one "},
+       {"Math.max(", "} else {"}},
+      {"shop",
+       "js-confuser",
+       R"({"controlFlowFlattening": true, "seed": 2})",
+       "js-confuser",
+       kShop,
+       {"Corner shop", " coins", "negative", "grüße, 漢字", "price-tag"},
+       {"class Counter"}},
+      {"closures, loops and try",
+       "js-confuser",
+       R"({"controlFlowFlattening": true, "seed": 3})",
+       "js-confuser",
+       kMoves,
+       {"big ", "small ", "bad: ", "many", "some", "few"},
+       {"try {", "continue;", "} else if ("}},
+      {"greeting with other transforms",
+       "js-confuser",
+       R"({"controlFlowFlattening": true, "minify": true,)"
+       R"( "dispatcher": true, "seed": 2})",
+       "js-confuser",
+       kGreet,
+       {"Hello, ", "Ann"}},
   };
-  const std::string not_undone = TextFromUtf8("js-confuser 未能还原");
   for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.name);
     const std::string expected = Results(TextFromUtf8(sample.source));
     const std::string obfuscated = Obfuscate(sample);
     ASSERT_EQ(Results(obfuscated), expected);
-    // A busy machine may stop the decoder before it gets that far (the
-    // medium preset is 160 KB): then it is an error, and no claim either.
+    ASSERT_TRUE(HasStateMachine(obfuscated));
+    const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
+    EXPECT_FALSE(HasStateMachine(decoded)) << BytesToEditorUtf8(decoded);
+  }
+}
+
+// The presets add transforms that rewrite the machines and their helpers
+// (renamed, hex numbers, numbers moved into arrays, calls scrambled): the
+// report says they are left, and never that it decoded them; what comes
+// back still computes the same.
+TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
+  struct Preset {
+    Sample sample;
+    std::string summary;
+  };
+  const std::string kTwice =
+      "function twice(text) { return text + text.length * 2; }\n"
+      "function results() {\n"
+      "  return [twice('plain'), [1, 2, 3].map(function (n) { return n * n; "
+      "}).join()];\n"
+      "}\n";
+  const std::vector<Preset> presets = {
+      {{"medium preset",
+        "js-confuser",
+        R"({"preset": "medium"})",
+        "",
+        kGreet,
+        {}},
+       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 2 "
+       "处未能还原"},
+      {{"medium preset, steps",
+        "js-confuser",
+        R"({"preset": "medium"})",
+        "",
+        kSteps,
+        {}},
+       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 5 "
+       "处未能还原"},
+      {{"high preset",
+        "js-confuser",
+        R"({"preset": "high", "seed": 6})",
+        "",
+        kTwice,
+        {}},
+       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 11 "
+       "处未能还原"},
+  };
+  for (const Preset& preset : presets) {
+    const Sample& sample = preset.sample;
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    const std::string obfuscated = Obfuscate(sample);
+    ASSERT_EQ(Results(obfuscated), expected);
+    // A busy machine may stop the decoder before it gets that far (these
+    // are hundreds of KB): then it is an error, and no claim either.
     const Unpacked result = RunUnpacker(obfuscated);
     if (result.error.Number == "0") {
-      EXPECT_NE(result.summary.find(not_undone), std::string::npos)
-          << BytesToEditorUtf8(result.summary);
-      EXPECT_EQ(result.summary.find(TextFromUtf8("段 js-confuser")),
-                std::string::npos)
+      EXPECT_EQ(result.summary, TextFromUtf8(preset.summary))
           << BytesToEditorUtf8(result.summary);
       EXPECT_EQ(Results(result.text), expected);
     } else {

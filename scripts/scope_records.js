@@ -1,0 +1,314 @@
+// The scope objects js-confuser's control-flow flattening keeps variables
+// in, once the machine is put back in order (flattened_states.js):
+//
+//   var scope = {A: {}};
+//   scope.A.f = function (...args) {
+//     const scope2 = {A: scope.A, B: {}};
+//     [scope2.B.name] = args;
+//     return 'Hello, ' + scope2.B.name;
+//   };
+//
+// Every record (`A: {}`) belongs to the function or program that makes it,
+// and is handed by reference to the functions inside; its members are
+// that function's variables. They become variables again, declared where
+// the record is made: `var f; f = function (name) { return 'Hello, ' +
+// name; };` (a rest parameter read only by a first destructuring becomes
+// the parameters again, and `(1, f)(...)`, a call that keeps `this` out,
+// becomes `f(...)`). Nothing changes unless every use of every scope object
+// is one of these shapes.
+import { freshScopes, t, traverse, treeChanged } from './babel.js';
+
+function keyOf(member) {
+  if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
+  if (member.computed && t.isStringLiteral(member.property)) return member.property.value;
+  return undefined;
+}
+
+function propertyKey(property) {
+  if (!t.isObjectProperty(property) || property.shorthand) return undefined;
+  if (!property.computed && t.isIdentifier(property.key)) return property.key.name;
+  if (t.isStringLiteral(property.key)) return property.key.value;
+  return undefined;
+}
+
+// `{A: {}, B: scope.B}`: the records the object makes and the ones it
+// passes on, or null.
+function scopeObject(node) {
+  if (!t.isObjectExpression(node) || !node.properties.length) return null;
+  const made = [];
+  const passed = [];
+  for (const property of node.properties) {
+    const key = propertyKey(property);
+    if (key === undefined) return null;
+    const value = property.value;
+    if (t.isObjectExpression(value) && !value.properties.length) {
+      made.push(key);
+    } else if (t.isMemberExpression(value) && t.isIdentifier(value.object) &&
+               keyOf(value) === key) {
+      passed.push({key, from: value.object.name});
+    } else {
+      return null;
+    }
+  }
+  return {made, passed, assigned: []};
+}
+
+function isSafeName(name) {
+  return t.isValidIdentifier(name) && !(name in Object.prototype) && name !== '__proto__';
+}
+
+// Every scope object of the program as declarator path by name, with the
+// records each makes; null when there are none.
+function findScopeObjects(programPath) {
+  const objects = new Map();
+  programPath.traverse({
+    VariableDeclarator(path) {
+      if (!t.isIdentifier(path.node.id)) return;
+      const shape = scopeObject(path.node.init);
+      if (!shape || !path.parentPath.parentPath.isProgram() &&
+          !path.parentPath.parentPath.parentPath.isFunction()) {
+        return;
+      }
+      objects.set(path.node.id.name, {path, shape});
+    },
+  });
+  return objects;
+}
+
+// Everything the program names, for new names that meet none of them.
+function allNames(programPath) {
+  const names = new Set();
+  programPath.traverse({
+    Identifier(path) {
+      // Not the names of members and keys.
+      const parent = path.parent;
+      if ((t.isMemberExpression(parent) && path.key === 'property' && !parent.computed) ||
+          (t.isObjectProperty(parent) && path.key === 'key' && !parent.computed)) {
+        return;
+      }
+      names.add(path.node.name);
+    },
+  });
+  return names;
+}
+
+// `scope.C = {};` as statements of their own, outside loops, for the scope
+// objects: {path, key, from}.
+function assignedRecords(programPath, objects) {
+  const made = [];
+  programPath.traverse({
+    ExpressionStatement(path) {
+      const expression = path.node.expression;
+      if (!t.isAssignmentExpression(expression, {operator: '='}) ||
+          !t.isMemberExpression(expression.left) || !t.isIdentifier(expression.left.object) ||
+          !objects.has(expression.left.object.name) ||
+          !t.isObjectExpression(expression.right) || expression.right.properties.length) {
+        return;
+      }
+      const key = keyOf(expression.left);
+      if (key === undefined) return;
+      for (let p = path.parentPath; p && !p.isFunction(); p = p.parentPath) {
+        if (p.isLoop()) return;
+      }
+      made.push({path, key, from: expression.left.object.name});
+    },
+  });
+  return made;
+}
+
+// The uses of the scope objects as {member, record, name, owner} or null
+// when any is of another shape.
+function recordUses(objects, owners) {
+  const uses = [];
+  for (const [name, object] of objects) {
+    const binding = object.path.scope.getBinding(name);
+    if (!binding || binding.path !== object.path || binding.constantViolations.length) {
+      return null;
+    }
+    const keys = new Set([...object.shape.made, ...object.shape.assigned,
+      ...object.shape.passed.map((p) => p.key)]);
+    for (const ref of binding.referencePaths) {
+      const record = ref.parentPath;
+      if (!record.isMemberExpression() || ref.key !== 'object') return null;
+      const key = keyOf(record.node);
+      if (!keys.has(key)) return null;
+      // Where a block's record is made.
+      const owner = owners.get(key);
+      if (owner && owner.key === key && record.parentPath.parentPath === owner.path) continue;
+      // Handed on in another scope object.
+      if (record.parentPath.isObjectProperty() && record.key === 'value' &&
+          objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
+          propertyKey(record.parent) === key) {
+        continue;
+      }
+      const member = record.parentPath;
+      if (!member.isMemberExpression() || record.key !== 'object') return null;
+      const variable = keyOf(member.node);
+      if (variable === undefined || !isSafeName(variable)) return null;
+      if (member.parentPath.isUnaryExpression({operator: 'delete'})) return null;
+      if (!owner) return null;
+      // The variable must be seen from where it is used.
+      const home = owner.path.getFunctionParent() || owner.path.findParent((p) => p.isProgram());
+      if (!member.findParent((p) => p.node === home.node)) return null;
+      uses.push({member, key, variable, owner});
+    }
+  }
+  return uses;
+}
+
+// `function (...args) { var a, b; [a, b = 1] = args; ... }` becomes
+// `function (a, b = 1) { ... }` when nothing else reads args.
+function restoreParameters(fn) {
+  const node = fn.node;
+  if (node.params.length === 1 && t.isRestElement(node.params[0]) &&
+      t.isIdentifier(node.params[0].argument)) {
+    const unread = fn.scope.getBinding(node.params[0].argument.name);
+    if (unread && !unread.referenced && !unread.constantViolations.length) {
+      node.params = [];
+      return true;
+    }
+  }
+  if (node.params.length !== 1 || !t.isRestElement(node.params[0]) ||
+      !t.isIdentifier(node.params[0].argument)) {
+    return false;
+  }
+  const body = node.body.body;
+  const declaration = body[0];
+  const unpack = body[1];
+  if (!t.isVariableDeclaration(declaration, {kind: 'var'}) ||
+      declaration.declarations.some((d) => d.init || !t.isIdentifier(d.id)) ||
+      !t.isExpressionStatement(unpack) || !t.isAssignmentExpression(unpack.expression, {operator: '='}) ||
+      !t.isArrayPattern(unpack.expression.left) ||
+      !t.isIdentifier(unpack.expression.right, {name: node.params[0].argument.name})) {
+    return false;
+  }
+  const rest = fn.scope.getBinding(node.params[0].argument.name);
+  if (!rest || rest.references !== 1 || rest.constantViolations.length) return false;
+  const declared = new Set(declaration.declarations.map((d) => d.id.name));
+  const params = [];
+  const seen = new Set();
+  for (const element of unpack.expression.left.elements) {
+    const target = t.isAssignmentPattern(element) ? element.left : element;
+    if (!t.isIdentifier(target) || !declared.has(target.name) || seen.has(target.name)) {
+      return false;
+    }
+    if (t.isAssignmentPattern(element)) {
+      // A default that reads a variable of the body would read another one
+      // as a parameter's default.
+      let reads = false;
+      traverse(element.right, {
+        noScope: true,
+        Identifier(path) {
+          if (declared.has(path.node.name) && !seen.has(path.node.name)) reads = true;
+        },
+      }, fn.scope, null, fn);
+      if (reads || t.isFunction(element.right)) return false;
+    }
+    seen.add(target.name);
+    params.push(element);
+  }
+  node.params = params;
+  declaration.declarations = declaration.declarations.filter((d) => !seen.has(d.id.name));
+  body.splice(declaration.declarations.length ? 1 : 0, declaration.declarations.length ? 1 : 2);
+  return true;
+}
+
+// Turns the records of every scope object back into variables; gives how
+// many scope objects went.
+export function unpackScopeRecords(ast) {
+  freshScopes();
+  let programPath = null;
+  traverse(ast, {
+    Program(path) {
+      programPath = path;
+      path.stop();
+    },
+  });
+  const objects = findScopeObjects(programPath);
+  if (!objects.size) return 0;
+  const owners = new Map();
+  for (const object of objects.values()) {
+    for (const key of object.shape.made) {
+      if (owners.has(key)) return 0;
+      owners.set(key, object);
+    }
+  }
+  // Records of blocks, made as the block begins: `scope.C = {};`.
+  for (const made of assignedRecords(programPath, objects)) {
+    if (owners.has(made.key)) return 0;
+    owners.set(made.key, made);
+    objects.get(made.from).shape.assigned.push(made.key);
+  }
+  for (const object of objects.values()) {
+    for (const passed of object.shape.passed) {
+      if (!owners.has(passed.key) || !objects.has(passed.from)) return 0;
+    }
+  }
+  const uses = recordUses(objects, owners);
+  if (!uses) return 0;
+
+  // One new name for each variable of each record.
+  const taken = allNames(programPath);
+  const names = new Map();
+  const declared = new Map();
+  for (const use of uses) {
+    const id = use.key + '\u0000' + use.variable;
+    if (!names.has(id)) {
+      let name = use.variable;
+      if (taken.has(name)) name = programPath.scope.generateUid(name);
+      taken.add(name);
+      names.set(id, name);
+      if (!declared.has(use.owner)) declared.set(use.owner, []);
+      declared.get(use.owner).push(name);
+    }
+  }
+  const functions = new Set();
+  for (const use of uses) {
+    const name = names.get(use.key + '\u0000' + use.variable);
+    const replaced = t.identifier(name);
+    const call = use.member.parentPath;
+    if (call.isSequenceExpression() && call.node.expressions.length === 2 &&
+        use.member.key === 1 && t.isNumericLiteral(call.node.expressions[0]) &&
+        call.parentPath.isCallExpression() && call.key === 'callee') {
+      call.replaceWith(replaced);
+    } else {
+      use.member.replaceWith(replaced);
+    }
+  }
+  for (const owner of owners.values()) {
+    if (objects.has(owner.from) && owner.key !== undefined) {
+      const variables = declared.get(owner) || [];
+      if (variables.length) {
+        owner.path.replaceWith(t.variableDeclaration('var',
+            variables.map((name) => t.variableDeclarator(t.identifier(name)))));
+      } else {
+        owner.path.remove();
+      }
+    }
+  }
+  for (const object of objects.values()) {
+    const variables = declared.get(object) || [];
+    const declaration = object.path.parentPath;
+    const statement = t.variableDeclaration('var',
+        variables.map((name) => t.variableDeclarator(t.identifier(name))));
+    if (declaration.node.declarations.length === 1) {
+      if (variables.length) declaration.replaceWith(statement);
+      else declaration.remove();
+    } else {
+      object.path.remove();
+      if (variables.length) declaration.insertBefore(statement);
+    }
+    const home = declaration.parentPath.parentPath;
+    if (home && home.isFunction()) functions.add(home);
+  }
+  freshScopes();
+  treeChanged();
+  traverse.cache.clear();
+  programPath.scope.crawl();
+  for (const fn of functions) {
+    fn.scope.crawl();
+    restoreParameters(fn);
+  }
+  treeChanged();
+  return objects.size;
+}
