@@ -7,23 +7,10 @@
 // block. The `var` names of a dropped branch stay declared when anything
 // else uses them.
 import { literalValue as literal, t, traverse, treeChanged } from './babel.js';
+import { comparison } from './operators.js';
 
 const COMPARISONS = new Set(['===', '!==', '==', '!=', '<', '>', '<=', '>=']);
 
-
-function compare(operator, a, b) {
-  switch (operator) {
-    case '===': return a === b;
-    case '!==': return a !== b;
-    case '==': return a == b;  // eslint-disable-line eqeqeq
-    case '!=': return a != b;  // eslint-disable-line eqeqeq
-    case '<': return a < b;
-    case '>': return a > b;
-    case '<=': return a <= b;
-    case '>=': return a >= b;
-  }
-  return undefined;
-}
 
 function isInside(path, node) {
   for (let p = path; p; p = p.parentPath) {
@@ -145,7 +132,7 @@ export function removeDeadBranches(ast) {
         const right = literal(path.node.right);
         if (!left || !right) return;
         path.replaceWith(t.booleanLiteral(
-            compare(path.node.operator, left.value, right.value)));
+            comparison(path.node.operator, left.value, right.value)));
         changes += 1;
       },
     },

@@ -27,6 +27,7 @@
 // state that depends on the program, a loop of states, a reference to the
 // machine or its helpers that is not one of these shapes) stays as it is.
 import { generate, t, traverse, treeChanged, freshScopes } from './babel.js';
+import { arithmetic, comparison } from './operators.js';
 
 // The most states one machine may have, and the most case bodies the code
 // of one machine may repeat in all (a branch whose two arms meet late).
@@ -238,31 +239,6 @@ function machineOf(path, helpers) {
 
 // ---- Evaluating with the states known --------------------------------------
 
-function binary(operator, a, b) {
-  switch (operator) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;
-    case '%': return a % b;
-    case '&': return a & b;
-    case '|': return a | b;
-    case '^': return a ^ b;
-    case '<<': return a << b;
-    case '>>': return a >> b;
-    case '>>>': return a >>> b;
-    case '===': return a === b;
-    case '!==': return a !== b;
-    case '==': return a == b;  // eslint-disable-line eqeqeq
-    case '!=': return a != b;  // eslint-disable-line eqeqeq
-    case '<': return a < b;
-    case '>': return a > b;
-    case '<=': return a <= b;
-    case '>=': return a >= b;
-  }
-  return undefined;
-}
-
 function isPrimitive(value) {
   return typeof value === 'number' || typeof value === 'string' || typeof value === 'boolean';
 }
@@ -297,7 +273,8 @@ function evaluate(node, machine, values) {
     if (!left) return undefined;
     const right = evaluate(node.right, machine, values);
     if (!right) return undefined;
-    const value = binary(node.operator, left.value, right.value);
+    const value = arithmetic(node.operator, left.value, right.value) ??
+        comparison(node.operator, left.value, right.value);
     return value === undefined ? undefined : {value};
   }
   if (t.isLogicalExpression(node)) {

@@ -8,6 +8,7 @@
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
 import { literalValue as literal, t, traverse, treeChanged } from './babel.js';
+import { arithmetic } from './operators.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
 const MAX_STRING = 10000;
@@ -37,24 +38,6 @@ function toNode(value) {
                      : t.numericLiteral(value);
   }
   return null;
-}
-
-function binary(operator, a, b) {
-  switch (operator) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;
-    case '%': return a % b;
-    case '**': return a ** b;
-    case '&': return a & b;
-    case '|': return a | b;
-    case '^': return a ^ b;
-    case '<<': return a << b;
-    case '>>': return a >> b;
-    case '>>>': return a >>> b;
-  }
-  return undefined;
 }
 
 // An empty array or object literal: always truthy, and `!` of it reads
@@ -153,7 +136,7 @@ export function foldLiterals(ast) {
         const left = literal(path.node.left);
         const right = literal(path.node.right);
         if (!left || !right) return;
-        changes += replace(path, {value: binary(operator, left.value, right.value)});
+        changes += replace(path, {value: arithmetic(operator, left.value, right.value)});
       },
     },
     UnaryExpression: {
