@@ -24,6 +24,18 @@ export function freshScopes() {
   scopesStale = false;
 }
 
+// The path of a file's program, from which passes walk and find its scope.
+export function programPathOf(ast) {
+  let program = null;
+  traverse(ast, {
+    Program(path) {
+      program = path;
+      path.stop();
+    },
+  });
+  return program;
+}
+
 // A script or module, whichever it is; a syntax error throws.
 export function parse(code) {
   treeChanged();

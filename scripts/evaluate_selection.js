@@ -11,7 +11,7 @@
 // selected one replaced. A value that cannot be written as a literal, an
 // error or a stop throws an Error whose message says why, in the window's
 // language.
-import { generate, literalValue, parse, t, traverse } from './babel.js';
+import { generate, literalValue, parse, programPathOf, t, traverse } from './babel.js';
 import { Slice, statementInScope } from './string_decoders.js';
 
 // Runs in the sandbox after the slice, on a function that gives the
@@ -115,12 +115,6 @@ function freeNames(ast) {
     },
   });
   return names;
-}
-
-function programPath(ast) {
-  let program = null;
-  traverse(ast, {Program(path) { program = path; path.stop(); }});
-  return program;
 }
 
 // The expression of the text that the selection covers exactly, or null.
@@ -278,7 +272,7 @@ export function evaluateSelection(request, sandbox) {
   let setup = '';
   let located = null;
   if (ast) {
-    const program = programPath(ast);
+    const program = programPathOf(ast);
     located = selectedPath(ast, start + lead.length, end - trail.length);
     setup = setupCode(located ? located.scope : program.scope, program, names);
   }

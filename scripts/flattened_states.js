@@ -26,7 +26,7 @@
 // variable of its own. A machine where anything is not known exactly (a
 // state that depends on the program, a loop of states, a reference to the
 // machine or its helpers that is not one of these shapes) stays as it is.
-import { generate, t, traverse, treeChanged, freshScopes } from './babel.js';
+import { generate, programPathOf, t, traverse, treeChanged, freshScopes } from './babel.js';
 import { arithmetic, comparison } from './operators.js';
 
 // The most states one machine may have, and the most case bodies the code
@@ -1154,13 +1154,7 @@ export function undoFlattenedStates(ast) {
       .map((node) => node.id.name));
   if (!sums.size || !hasMachineOutline(ast, sums)) return 0;
   freshScopes();
-  let programPath = null;
-  traverse(ast, {
-    Program(path) {
-      programPath = path;
-      path.stop();
-    },
-  });
+  const programPath = programPathOf(ast);
   const helpers = findHelpers(programPath);
   if (!helpers.sums.size) return 0;
   const machines = [];

@@ -16,7 +16,7 @@
 // the parameters again, and `(1, f)(...)`, a call that keeps `this` out,
 // becomes `f(...)`). Nothing changes unless every use of every scope object
 // is one of these shapes.
-import { freshScopes, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, programPathOf, t, traverse, treeChanged } from './babel.js';
 
 function keyOf(member) {
   if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
@@ -217,13 +217,7 @@ function restoreParameters(fn) {
 // many scope objects went.
 export function unpackScopeRecords(ast) {
   freshScopes();
-  let programPath = null;
-  traverse(ast, {
-    Program(path) {
-      programPath = path;
-      path.stop();
-    },
-  });
+  const programPath = programPathOf(ast);
   const objects = findScopeObjects(programPath);
   if (!objects.size) return 0;
   const owners = new Map();
