@@ -43,6 +43,9 @@ class TempFolder {
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 
+// The standard output of a shell command line; empty when it cannot start.
+std::string ShellOutput(const std::string& command);
+
 }  // namespace bramble
 
 #endif  // BRAMBLE_TESTS_CLI_RUN_PROGRAM_H_

@@ -11,6 +11,7 @@
 #include "host/script_host.h"
 #include "scripts/run_formatter.h"
 #include "scripts/run_packer.h"
+#include "tests/cli/run_program.h"
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -39,25 +40,13 @@ std::string ReadSource(const std::string& path) {
   return EditorUtf8ToBytes(content.str());
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    out.append(buffer, n);
-  }
-  pclose(pipe);
-  return out;
-}
-
 TEST(RealCodeTest, FormattingMatchesJsBeautifysOwnCommandLine) {
   for (const std::string& path : kLibraries) {
     const std::string expected =
-        RunCommand("node '" + kModules +
-                   "js-beautify/js/bin/js-beautify.js' -m 0 "
-                   "-e '\\n' '" +
-                   path + "'");
+        ShellOutput("node '" + kModules +
+                    "js-beautify/js/bin/js-beautify.js' -m 0 "
+                    "-e '\\n' '" +
+                    path + "'");
     ASSERT_FALSE(expected.empty()) << path;
     ScriptError error;
     const std::string ours = RunFormatter(ReadSource(path), false, &error);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scripts/run_unminify.h"
+#include "tests/cli/run_program.h"
 #include "text/gb18030.h"
 
 namespace bramble {
@@ -19,18 +20,6 @@ namespace {
 const std::string kSourceDir = BRAMBLE_SOURCE_DIR;
 const std::string kNode = BRAMBLE_NODE;
 const std::string kModules = kSourceDir + "/node_modules/";
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    out.append(buffer, n);
-  }
-  pclose(pipe);
-  return out;
-}
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "bramble_unminify_" + name;
@@ -51,7 +40,7 @@ std::string Unminify(const std::string& utf8) {
 
 // What a program prints on Node.js, with what it writes to stderr.
 std::string NodeOutput(const std::string& path) {
-  return RunCommand("'" + kNode + "' '" + path + "' 2>&1");
+  return ShellOutput("'" + kNode + "' '" + path + "' 2>&1");
 }
 
 TEST(UnminifyTest, MinifiedFormsBecomeReadableOnes) {
@@ -152,8 +141,8 @@ TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
   };
   for (const Case& c : cases) {
     const std::string sample =
-        RunCommand("'" + kNode + "' '" + kSourceDir +
-                   "/tests/scripts/transpiled_samples.js' " + c.kind);
+        ShellOutput("'" + kNode + "' '" + kSourceDir +
+                    "/tests/scripts/transpiled_samples.js' " + c.kind);
     ASSERT_FALSE(sample.empty()) << c.kind;
     const Unminified result = RunUnminify(TextFromUtf8(sample));
     ASSERT_EQ(result.error.Number, "0")
@@ -186,7 +175,7 @@ TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
 TEST(UnminifyTest, MinifiedLibrariesComputeTheSameAfterward) {
   // three's maths, cut out of its ES module by esbuild.
   const std::string three = TempPath("three_maths.js");
-  RunCommand(
+  ShellOutput(
       "cd '" + kSourceDir +
       "' && echo \"export { Quaternion, Euler, Matrix4, Vector3, Box3, "
       "Sphere, Ray, Color, CubicBezierCurve3, Plane, Spherical, MathUtils, "
@@ -211,7 +200,7 @@ TEST(UnminifyTest, MinifiedLibrariesComputeTheSameAfterward) {
     ASSERT_TRUE(std::ifstream(source)) << source;
     for (const auto& [minifier, command] : minifiers) {
       const std::string name = std::string(library) + "_" + minifier;
-      const std::string minified = RunCommand(command + "'" + source + "'");
+      const std::string minified = ShellOutput(command + "'" + source + "'");
       ASSERT_GT(minified.size(), 10000u) << name;
       const std::string readable = Unminify(minified);
       ASSERT_GT(readable.size(), minified.size()) << name;
@@ -219,11 +208,11 @@ TEST(UnminifyTest, MinifiedLibrariesComputeTheSameAfterward) {
       const std::string after = TempPath(name + "_readable.js");
       WriteFile(before, minified);
       WriteFile(after, readable);
-      const std::string expected = RunCommand(
+      const std::string expected = ShellOutput(
           "'" + kNode + "' '" + results + "' " + library + " '" + before + "'");
       ASSERT_GT(expected.size(), 100u) << name;
-      EXPECT_EQ(RunCommand("'" + kNode + "' '" + results + "' " + library +
-                           " '" + after + "'"),
+      EXPECT_EQ(ShellOutput("'" + kNode + "' '" + results + "' " + library +
+                            " '" + after + "'"),
                 expected)
           << name;
     }
