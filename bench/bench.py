@@ -562,16 +562,19 @@ def bench_growth(name, bramble, inputs, runs, work):
                 growth_rows(times, inputs, start_up))
 
 
-def start_display():
+def start_display(black_root=False):
     """A display for the editor: the one in use, or a new Xvfb (with the
-    process to stop afterwards)."""
-    if os.environ.get("DISPLAY"):
+    process to stop afterwards). With `black_root`, always a new Xvfb whose
+    root window is black, so that a window not yet painted shows black."""
+    if os.environ.get("DISPLAY") and not black_root:
         return os.environ["DISPLAY"], None
     if shutil.which("Xvfb") is None:
         return None, None
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen",
-                             "0", "1280x1024x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end)] +
+                            (["-br"] if black_root else []) +
+                            ["-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp"],
                             pass_fds=[write_end], stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as displayfd:
@@ -641,17 +644,11 @@ def bench_startup(build, runs):
         if not os.access(needed, os.X_OK):
             print(f"\nstart-up: no {needed}; skipped")
             return
-    if shutil.which("Xvfb") is None:
+    display, xvfb = start_display(black_root=True)
+    if display is None:
         print("\nstart-up: no Xvfb; skipped")
         return
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-br",
-                             "-screen", "0", "1280x1024x24", "-nolisten",
-                             "tcp"], pass_fds=[write_end],
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as displayfd:
-        env = dict(os.environ, DISPLAY=f":{displayfd.readline().strip()}")
+    env = dict(os.environ, DISPLAY=display)
     times = [{"mapped": [], "painted": []} for _ in programs]
     try:
         for _ in range(max(runs, 10)):
