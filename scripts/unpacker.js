@@ -793,7 +793,10 @@ var Unpacker = (function () {
         if (args.length === 0 && r.take('(') && r.take(')')) {
             return new Layer(begin, r.pos, fn + '()', 'Function');
         }
-        return new Layer(begin, close + 1, fn, 'Function');
+        var made = new Layer(begin, close + 1, fn, 'Function');
+        // What it makes is called or handed on where it stands.
+        made.expression = true;
+        return made;
     }
 
     function timerLayer(src, start, open, close, name) {
@@ -975,6 +978,9 @@ var Unpacker = (function () {
                 var inner = layer.html === undefined
                     ? await decode(layer.code, tally, innerDepth, depth + 1)
                     : writeCall(await decodeScripts(layer.html, tally, innerDepth, depth + 1));
+                // Decoded code comes back as statements; a function made in
+                // the middle of an expression must not end one there.
+                if (layer.expression) inner = inner.replace(/;\s*$/, '');
                 out += src.slice(at, layer.start) + inner;
                 at = layer.end;
             }

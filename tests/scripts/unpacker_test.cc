@@ -259,6 +259,12 @@ TEST(UnpackerTest, WrappersAndEncodersGiveBackCodeThatComputesTheSame) {
       {"Function('globalThis.greeting = \"hello\"; globalThis.decoded = "
        "greeting + \\' \\' + (6 * 7);')()",
        "1 段 Function"},
+      // The function made is called where it stands, and what it holds is
+      // decoded in turn: the call must survive.
+      {R"(Function('g', 'var p = ["\\x68\\x65\\x6c\\x6c\\x6f", "\\x61\\x62", )"
+       R"("\\x63\\x64", "\\x65\\x66", "\\x67\\x68"]; g.greeting = p[0]; )"
+       R"(g.decoded = g.greeting + " " + (6 * 7);')(globalThis))",
+       "1 段 Function，1 段 string array"},
       // A decoder of its own: run in the sandbox, its eval captured.
       {"eval(function(s){return s.split('').reverse().join('')}(" +
            std::string("';)7 * 6( + \" \" + gniteerg = dedoced rav ;\"olleh\" "
