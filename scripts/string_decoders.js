@@ -43,6 +43,19 @@ const BUILT_INS = [
   'Int16Array', 'Uint32Array', 'Int32Array', 'Float32Array', 'Float64Array',
   'Intl',
 ];
+// What a host gives a script beside the language's own objects (a browser
+// or Node.js): the sandbox has none of them, so a lookup run there finds a
+// stand-in of its own under each name. The global object's own names stand
+// for the global itself.
+const HOST_GLOBALS = [
+  'console', 'document', 'navigator', 'location', 'history', 'screen',
+  'localStorage', 'sessionStorage', 'performance', 'crypto', 'fetch',
+  'XMLHttpRequest', 'alert', 'atob', 'btoa', 'setTimeout', 'setInterval',
+  'clearTimeout', 'clearInterval', 'setImmediate', 'queueMicrotask',
+  'TextEncoder', 'TextDecoder', 'URL', 'require', 'module', 'process',
+  'Buffer',
+];
+const GLOBAL_NAMES = ['window', 'self', 'global'];
 // Strings in an array that make it a store in its own right.
 const BIG_STORE = 20;
 
@@ -385,7 +398,21 @@ function runRenamedCalls(slice, groups, sandbox) {
     }
   }
   const params = [...slice.bindings].filter((b) => b.kind === 'param');
-  const setup = params.map((b) => 'var ' + b.identifier.name + ';').join('\n') +
+  // Lookups of objects run alone (see decodeStringCalls), among stand-ins
+  // for the host's objects.
+  const lookups = groups[0].globalsOnly;
+  const hostNames = lookups ? HOST_GLOBALS : [];
+  const standIns = lookups
+      ? '(function (g) {\n' +
+        '  ' + JSON.stringify(GLOBAL_NAMES) + '.forEach(function (n) {\n' +
+        '    if (!(n in g)) g[n] = g;\n' +
+        '  });\n' +
+        '  ' + JSON.stringify(HOST_GLOBALS) + '.forEach(function (n) {\n' +
+        '    if (!(n in g)) g[n] = function () {};\n' +
+        '  });\n' +
+        '})(globalThis);\n'
+      : '';
+  const setup = standIns + params.map((b) => 'var ' + b.identifier.name + ';').join('\n') +
       '\n' + slice.ordered().map((s) => generate(s.node, true)).join('\n');
   const probe =
       '\n;(function (calls) {\n' +
@@ -399,7 +426,7 @@ function runRenamedCalls(slice, groups, sandbox) {
       '      if (first !== second) out.push(null);\n' +
       '      else if (typeof first === "string" && !call[2]) out.push(first);\n' +
       '      else if (first && (typeof first === "object" || typeof first === "function")) {\n' +
-      '        var names = ' + JSON.stringify(BUILT_INS) + ', found = null;\n' +
+      '        var names = ' + JSON.stringify(BUILT_INS.concat(hostNames)) + ', found = null;\n' +
       '        for (var n = 0; n < names.length && !found; n++) {\n' +
       '          if (globalThis[names[n]] === first) found = {builtIn: names[n]};\n' +
       '        }\n' +
@@ -426,7 +453,8 @@ function replaceCalls(groups, results) {
       if (typeof value === 'string') {
         call.path.replaceWith(t.stringLiteral(value));
         replaced += 1;
-      } else if (value && BUILT_INS.includes(value.builtIn) &&
+      } else if (value && (BUILT_INS.includes(value.builtIn) ||
+                           (group.globalsOnly && HOST_GLOBALS.includes(value.builtIn))) &&
                  !call.path.scope.hasBinding(value.builtIn, true)) {
         call.path.replaceWith(t.identifier(value.builtIn));
         replaced += 1;
@@ -696,7 +724,10 @@ export function decodeStringCalls(ast, context) {
         continue;
       }
       const own = sliceNames(slice);
-      if ([...own].some((name) => names.has(name))) {
+      // Lookups of objects run among stand-ins for the host's objects,
+      // which a decoder of strings must not see.
+      if ([...own].some((name) => names.has(name)) ||
+          (batch.length && batch[0].globalsOnly !== group.globalsOnly)) {
         deferred = true;
         continue;
       }

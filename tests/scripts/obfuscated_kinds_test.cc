@@ -215,6 +215,16 @@ const std::vector<Sample>& ConfuserSamples() {
        kSteps,
        {"start", "doubled "},
        {"Math.max(", "JSON.stringify("}},
+      // Objects of the host, which the sandbox lacks, come back by name.
+      {"global concealing, host objects",
+       "js-confuser",
+       R"({"globalConcealing": true})",
+       "js-confuser",
+       "function results() {\n"
+       "  return [typeof document, typeof setTimeout, Math.max(1, 2)];\n"
+       "}\n",
+       {},
+       {"typeof document", "typeof setTimeout", "Math.max("}},
       // Escapes and pieces are all there is: nothing names js-confuser.
       {"string encoding with splitting",
        "js-confuser",
