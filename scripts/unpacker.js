@@ -891,6 +891,56 @@ var Unpacker = (function () {
     // a direction mark with a key (`_0x284d('\u202e31', 'nq@F')`).
     var LITERAL_CALL = /[\w$\u0080-\uffff]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1|-?\d{2,}\s*,\s*(['"])[^'"\n]{1,8}\2|(['"])[\u202a-\u202e][0-9a-fA-F]+\3\s*,\s*(['"])[^'"\n]{1,8}\4)\s*[,)]/g;
 
+    // An array of literals, strings among them, that the code reads by
+    // literal index again and again in place of the literals themselves
+    // (js-confuser's duplicate literals): `const k = [0, "length", 2]; ...
+    // s[k[1]] * k[2]`.
+    var ARRAY_START = /[\w$]\s*=\s*\[/g;
+    var LITERAL = '(?:-?(?:0x[0-9a-fA-F]+|\\d+(?:\\.\\d+)?)|"(?:[^"\\\\\\n]|\\\\.){0,300}"|' +
+        "'(?:[^'\\\\\\n]|\\\\.){0,300}'|true|false|null)";
+    var LITERAL_LIST = new RegExp('\\[\\s*' + LITERAL + '(?:\\s*,\\s*' + LITERAL + '){4,}\\s*\\]', 'y');
+    var LITERAL_ARRAYS_TRIED = 20;
+    var LITERAL_ARRAY_READS = 8;
+
+    function readsLiteralArray(src) {
+        ARRAY_START.lastIndex = 0;
+        var tried = 0;
+        var m;
+        while (tried < LITERAL_ARRAYS_TRIED && (m = ARRAY_START.exec(src)) !== null) {
+            var open = m.index + m[0].length - 1;
+            LITERAL_LIST.lastIndex = open;
+            var list = LITERAL_LIST.exec(src);
+            if (!list || !/["']/.test(list[0])) continue;
+            tried += 1;
+            var name = /[\w$]+$/.exec(src.slice(Math.max(0, m.index - 80), m.index + 1))[0];
+            if (countIndexReads(src, name, LITERAL_ARRAY_READS) >= LITERAL_ARRAY_READS) return true;
+        }
+        return false;
+    }
+
+    // Whether the callee whose name ends at `end` (exclusive) is a member or
+    // follows `new`.
+    function calledAsMethodOrConstructor(src, end) {
+        var start = end;
+        while (start > 0 && /[\w$\u0080-\uffff]/.test(src.charAt(start - 1))) start -= 1;
+        var before = src.slice(Math.max(0, start - 8), start);
+        return /\.\s*$/.test(before) || /(?:^|[^\w$])new\s+$/.test(before);
+    }
+
+    // How many times `name[<number>]` stands in src, counting up to `enough`.
+    function countIndexReads(src, name, enough) {
+        var needle = name + '[';
+        var count = 0;
+        for (var at = src.indexOf(needle); at >= 0 && count < enough;
+             at = src.indexOf(needle, at + needle.length)) {
+            if (at > 0 && /[\w$]/.test(src.charAt(at - 1))) continue;
+            if (/^(?:0x[0-9a-fA-F]+|\d+)\]/.test(src.slice(at + needle.length, at + needle.length + 12))) {
+                count += 1;
+            }
+        }
+        return count;
+    }
+
     // Five string literals of letters written wholly in escapes, near each
     // other.
     var ESCAPED_STRINGS = /(?:(["'])(?:\\x[2-7][0-9a-fA-F]|\\u00[2-7][0-9a-fA-F]){2,}\1[^"']{0,200}){5}/;
@@ -906,6 +956,7 @@ var Unpacker = (function () {
 
     function showsStringArray(src) {
         if (namesObfuscator(src) || ESCAPED_STRINGS.test(src)) return true;
+        if (readsLiteralArray(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
         // Five calls, three of them different: a library that repeats one
         // call to a constructor with a hex size is no decoder's user.
@@ -915,6 +966,9 @@ var Unpacker = (function () {
         var m;
         LITERAL_CALL.lastIndex = 0;
         while ((m = LITERAL_CALL.exec(src)) !== null) {
+            // A decoder is called as a plain function, never made with new
+            // (`new Color(0xffffff)`) nor called as a method.
+            if (calledAsMethodOrConstructor(src, m.index + 1)) continue;
             calls += 1;
             if (!seen[m[0]]) {
                 seen[m[0]] = true;

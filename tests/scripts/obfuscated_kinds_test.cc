@@ -225,6 +225,15 @@ const std::vector<Sample>& ConfuserSamples() {
        "}\n",
        {},
        {"typeof document", "typeof setTimeout", "Math.max("}},
+      // Literals read from one array by index, under names that tell
+      // nothing: no more than a string array.
+      {"duplicate literals, renamed",
+       "js-confuser",
+       R"({"duplicateLiteralsRemoval": true, "renameVariables": true,)"
+       R"( "identifierGenerator": "randomized", "compact": true})",
+       "string array",
+       kShop,
+       {"Corner shop", " coins", "price-tag"}},
       // Escapes and pieces are all there is: nothing names js-confuser.
       {"string encoding with splitting",
        "js-confuser",

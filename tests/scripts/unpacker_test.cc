@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "scripts/decoder_host.h"
 #include "scripts/run_packer.h"
 #include "scripts/run_unpacker.h"
 #include "tests/cli/run_program.h"
@@ -473,6 +474,38 @@ TEST(UnpackerTest, PlainCodeIsNotTouched) {
     EXPECT_EQ(result.error.Number, "0") << result.error.Description;
     EXPECT_EQ(result.summary, "") << code;
     EXPECT_EQ(result.text, code);
+  }
+}
+
+// A decoder is called as a plain function with literals: constructors and
+// methods given hex numbers beside a list of words (as graphics libraries
+// have them) are none, and the syntax tree of such a text is never built.
+TEST(UnpackerTest, ConstructorsAndMethodsGivenHexNumbersAreNoDecoderCalls) {
+  const std::string words =
+      "var names = ['red', 'green', 'blue', 'cyan', 'magenta', 'yellow',\n"
+      "  'black', 'white', 'gray', 'navy', 'teal'];\n";
+  struct Case {
+    std::string calls;
+    bool guessed;
+  };
+  const std::vector<Case> cases = {
+      {"var c = [new Color(0xff0000), new Color(0x00ff00), new Color("
+       "0x0000ff),\n  new Color(0xffffff), new Light(0x404040, 2)];\n"
+       "m.setHex(0x1); m.setHex(0x2); m . setHex(0x3);",
+       false},
+      // The same calls of a plain function are worth a look.
+      {"var c = [color(0xff0000), color(0x00ff00), color(0x0000ff),\n"
+       "  color(0xffffff), light(0x404040, 2)];",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    ReleaseDecoderHost();
+    const std::string code = words + c.calls;
+    const Unpacked result = RunUnpacker(code);
+    EXPECT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.text, code);
+    EXPECT_EQ(DecoderValue("typeof WC"), c.guessed ? "object" : "undefined");
   }
 }
 
