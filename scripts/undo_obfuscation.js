@@ -10,6 +10,7 @@ import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { inlineProxyObjects } from './proxy_objects.js';
+import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
@@ -130,6 +131,7 @@ function returnsOnly(node) {
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
+    scrambled: false,
   };
   traverse(ast, {
     noScope: true,
@@ -176,6 +178,9 @@ function survey(ast) {
     ObjectProperty(path) {
       if (returnsOnly(path.node.value)) found.proxies = true;
     },
+    FunctionDeclaration(path) {
+      if (isSelfEmptying(path.node)) found.scrambled = true;
+    },
     ObjectMethod(path) {
       if (path.node.body.body.length === 1) found.proxies = true;
     },
@@ -219,6 +224,7 @@ function runPasses(ast, context) {
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
+    if (work.scrambled) changed += unscrambleStatements(ast);
     if (work.proxies) changed += inlineProxyObjects(ast);
     if (work.dead) changed += removeDeadBranches(ast);
     if (work.dispatch) changed += unflattenSwitches(ast);

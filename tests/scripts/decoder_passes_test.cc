@@ -158,6 +158,29 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {},
        {"switch", "split"}},
+      {"statements gathered into a call that does nothing come back, in "
+       "order, also as the body of an if",
+       "function results() {\n"
+       "  var out = [_0xdec(0x13), _0xdec(0x14), _0xdec(0x15)], n = 0;\n"
+       "  _0xnone(out.push(_0xdec(0x10)), n++, out.push(n));\n"
+       "  if (n) _0xnone(out.push(_0xdec(0x12)), n += 2);\n"
+       "  _0xnone();\n"
+       "  return [out, n];\n"
+       "}\n"
+       "function _0xnone() { _0xnone = function () {}; }\n",
+       {"_0xnone"},
+       {"n++;", "n += 2;"}},
+      {"a function that empties itself and is used otherwise stays",
+       "function once() { once = function () {}; }\n"
+       "function results() {\n"
+       "  var out = [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "             _0xdec(0x14)];\n"
+       "  once(out.push(1), out.push(2));\n"
+       "  var kept = once;\n"
+       "  return [out, typeof kept];\n"
+       "}\n",
+       {},
+       {"once(out.push(1), out.push(2))"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
