@@ -9,6 +9,7 @@ import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { unpackScopeRecords } from './scope_records.js';
@@ -131,7 +132,7 @@ function returnsOnly(node) {
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
-    scrambled: false,
+    scrambled: false, operators: false,
   };
   traverse(ast, {
     noScope: true,
@@ -180,6 +181,7 @@ function survey(ast) {
     },
     FunctionDeclaration(path) {
       if (isSelfEmptying(path.node)) found.scrambled = true;
+      if (operatorsByKey(path.node)) found.operators = true;
     },
     ObjectMethod(path) {
       if (path.node.body.body.length === 1) found.proxies = true;
@@ -225,6 +227,7 @@ function runPasses(ast, context) {
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
     if (work.scrambled) changed += unscrambleStatements(ast);
+    if (work.operators) changed += inlineOperatorFunctions(ast);
     if (work.proxies) changed += inlineProxyObjects(ast);
     if (work.dead) changed += removeDeadBranches(ast);
     if (work.dispatch) changed += unflattenSwitches(ast);

@@ -170,6 +170,32 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "function _0xnone() { _0xnone = function () {}; }\n",
        {"_0xnone"},
        {"n++;", "n += 2;"}},
+      {"operators picked by key become the operators",
+       "function _0xcalc(op, a, b) {\n"
+       "  switch (op) { case 'k1': return a * b; case 'k2': return a - b;\n"
+       "                case 'k3': return a + b; }\n"
+       "}\n"
+       "function results() {\n"
+       "  var n = [2];\n"
+       "  return [_0xcalc('k1', 3, 4) + _0xcalc('k2', n[0], 5),\n"
+       "          _0xcalc('k3', _0xdec(0x10), _0xdec(0x12)),\n"
+       "          [_0xdec(0x13), _0xdec(0x14), _0xdec(0x15)]];\n"
+       "}\n",
+       {"_0xcalc"},
+       {"12 + (n[0] - 5)"}},
+      {"a choice of operators with a default, or its operands swapped, "
+       "stays",
+       "function pick(op, a, b) {\n"
+       "  switch (op) { case 'k1': return a * b; default: return 0; }\n"
+       "}\n"
+       "function swap(op, a, b) { switch (op) { case 'k1': return b - a; } }\n"
+       "function results() {\n"
+       "  return [pick('k1', 3, 4), pick('k9', 1, 1), swap('k1', 5, 2),\n"
+       "          [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "           _0xdec(0x14)]];\n"
+       "}\n",
+       {},
+       {"pick(\"k1\", 3, 4)", "swap(\"k1\", 5, 2)"}},
       {"a function that empties itself and is used otherwise stays",
        "function once() { once = function () {}; }\n"
        "function results() {\n"
