@@ -8,23 +8,26 @@ import { freshScopes, t, traverse, treeChanged } from './babel.js';
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
       t.isBooleanLiteral(node) || t.isNullLiteral(node) ||
-      (t.isUnaryExpression(node, {operator: '-'}) && t.isNumericLiteral(node.argument));
+      (t.isUnaryExpression(node, {operator: '-'}) && t.isNumericLiteral(node.argument)) ||
+      (t.isUnaryExpression(node, {operator: 'void'}) && t.isNumericLiteral(node.argument));
 }
 
-// The index of a read `array[index]`, or -1 when it is not one.
+// What a use of the array is: the index of a read `array[index]` by a
+// literal index; OTHER_READ for a read by any other index (it stays, and
+// so does the array); NOT_A_READ for anything else (a write, a method
+// call, the array handed on), which leaves the array alone.
+const OTHER_READ = -2;
+// Reads by literal index that make an array read also by other indexes a
+// store of literals, and no table of the program's own.
+const MANY_LITERAL_READS = 10;
+const NOT_A_READ = -1;
+
 function readIndex(reference, length) {
   const parent = reference.parentPath;
   if (!parent.isMemberExpression() || reference.key !== 'object' ||
       !parent.node.computed) {
-    return -1;
+    return NOT_A_READ;
   }
-  const property = parent.node.property;
-  let index = -1;
-  if (t.isNumericLiteral(property)) index = property.value;
-  if (t.isStringLiteral(property) && /^(0|[1-9]\d*)$/.test(property.value)) {
-    index = Number(property.value);
-  }
-  if (!Number.isInteger(index) || index < 0 || index >= length) return -1;
   const outer = parent.parentPath;
   // Not a target: written, deleted, counted up or called as a method.
   if ((outer.isAssignmentExpression() && parent.key === 'left') ||
@@ -32,8 +35,15 @@ function readIndex(reference, length) {
       (outer.isUnaryExpression({operator: 'delete'})) ||
       (outer.isCallExpression() && parent.key === 'callee') ||
       outer.isForXStatement() && parent.key === 'left') {
-    return -1;
+    return NOT_A_READ;
   }
+  const property = parent.node.property;
+  let index = OTHER_READ;
+  if (t.isNumericLiteral(property)) index = property.value;
+  if (t.isStringLiteral(property) && /^(0|[1-9]\d*)$/.test(property.value)) {
+    index = Number(property.value);
+  }
+  if (!Number.isInteger(index) || index < 0 || index >= length) return OTHER_READ;
   return index;
 }
 
@@ -118,12 +128,20 @@ export function inlineConstantArrays(ast) {
         return;
       }
       const indexes = binding.referencePaths.map((ref) => readIndex(ref, elements.length));
-      if (indexes.some((index) => index < 0)) return;
+      if (indexes.includes(NOT_A_READ)) return;
+      // Reads by other indexes (computed as the code runs) keep the array;
+      // it never changes, so the literal ones can still go. A program's own
+      // table, read now by a number and now by a variable, is no store of
+      // literals: only one read nearly always by literal index is.
+      const others = indexes.filter((index) => index === OTHER_READ).length;
+      const literal = indexes.length - others;
+      if (others && (literal < MANY_LITERAL_READS || literal < others * 4)) return;
       binding.referencePaths.forEach((ref, n) => {
+        if (indexes[n] === OTHER_READ) return;
         ref.parentPath.replaceWith(t.cloneNode(elements[indexes[n]]));
         changes += 1;
       });
-      path.remove();
+      if (!indexes.includes(OTHER_READ)) path.remove();
     },
   });
   if (changes) treeChanged();

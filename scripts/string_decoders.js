@@ -164,7 +164,14 @@ function isInside(path, ancestor) {
 // bindings they read (parameters among them are declared empty in the
 // sandbox) and what tells how much the functions in it look like decoders.
 export class Slice {
-  constructor() {
+  // `facts` may be shared by the slices made while the tree stays as it is:
+  // what each statement refers to is then worked out once for them all.
+  constructor(facts = new Map(), limit = Infinity) {
+    this.facts = facts;
+    // Characters of code past which the slice is given up (`overflow`).
+    this.limit = limit;
+    this.size = 0;
+    this.overflow = false;
     this.statements = new Set();
     this.bindings = new Set();
     this.dependsOn = new Map();  // statement -> statements it reads
@@ -249,8 +256,13 @@ export class Slice {
   }
 
   addStatement(statement) {
-    if (this.statements.has(statement)) return;
+    if (this.statements.has(statement) || this.overflow) return;
     this.statements.add(statement);
+    this.size += (statement.node.end ?? 0) - (statement.node.start ?? 0);
+    if (this.size > this.limit) {
+      this.overflow = true;
+      return;
+    }
     // Everything it declares, also what nothing in the slice reads
     // (`var stamp = '…', store = [stamp, …]`; `stamp = '…'` at the end).
     const scope = statement.parentPath.scope;
@@ -261,29 +273,10 @@ export class Slice {
         this.addChanges(declared, statement);
       }
     }
-    const slice = this;
-    statement.traverse({
-      ReferencedIdentifier(path) {
-        const binding = path.scope.getBinding(path.node.name);
-        if (!binding || isInside(binding.path, statement)) return;
-        if (binding.kind === 'param' && isInside(binding.scope.path, statement)) {
-          return;
-        }
-        slice.addBinding(binding, statement);
-      },
-      ArrayExpression(path) {
-        const strings = path.node.elements.filter((e) => t.isStringLiteral(e));
-        if (strings.length >= 2 && strings.length * 2 >= path.node.elements.length) {
-          slice.hasStore = true;
-          if (strings.length >= BIG_STORE) slice.bigStore = true;
-        }
-      },
-      StringLiteral(path) {
-        const length = path.node.value.length;
-        if (length >= LONG_STORE) slice.hasStore = true;
-        if (length >= LONG_STORE * 5) slice.bigStore = true;
-      },
-    });
+    const facts = statementFacts(statement, this.facts);
+    if (facts.hasStore) this.hasStore = true;
+    if (facts.bigStore) this.bigStore = true;
+    for (const binding of facts.bindings) this.addBinding(binding, statement);
   }
 
   // The statements in source order, leaving out any inside another.
@@ -293,6 +286,40 @@ export class Slice {
         .filter((s) => !all.some((o) => o !== s && isInside(s, o)))
         .sort((a, b) => (a.node.start ?? 0) - (b.node.start ?? 0));
   }
+}
+
+// What a statement refers to from outside itself, in order, and whether it
+// holds a store of strings; from `cache` when worked out before.
+function statementFacts(statement, cache) {
+  let facts = cache.get(statement.node);
+  if (facts) return facts;
+  facts = {bindings: [], hasStore: false, bigStore: false};
+  const seen = new Set();
+  statement.traverse({
+    ReferencedIdentifier(path) {
+      const binding = path.scope.getBinding(path.node.name);
+      if (!binding || seen.has(binding) || isInside(binding.path, statement)) return;
+      if (binding.kind === 'param' && isInside(binding.scope.path, statement)) {
+        return;
+      }
+      seen.add(binding);
+      facts.bindings.push(binding);
+    },
+    ArrayExpression(path) {
+      const strings = path.node.elements.filter((e) => t.isStringLiteral(e));
+      if (strings.length >= 2 && strings.length * 2 >= path.node.elements.length) {
+        facts.hasStore = true;
+        if (strings.length >= BIG_STORE) facts.bigStore = true;
+      }
+    },
+    StringLiteral(path) {
+      const length = path.node.value.length;
+      if (length >= LONG_STORE) facts.hasStore = true;
+      if (length >= LONG_STORE * 5) facts.bigStore = true;
+    },
+  });
+  cache.set(statement.node, facts);
+  return facts;
 }
 
 // Methods that change the array (or map or set) they are called on.
@@ -569,11 +596,23 @@ function aliasNames(ast, decoderNames) {
   return names;
 }
 
+// A slice that takes in most of a big program is the program itself, and
+// running it would be running the program: no decoder's. (Code whose every
+// function is tied to every other, as control-flow flattening leaves it,
+// gives such slices for every function called with literals.)
+const SMALL_PROGRAM = 64 * 1024;
+
+function sliceLimit(ast) {
+  const size = (ast.end ?? 0) - (ast.start ?? 0);
+  return size > SMALL_PROGRAM ? Math.max(SMALL_PROGRAM, size * 0.75) : Infinity;
+}
+
 // Whether a candidate's calls and slice make it a decoder; its slice when
 // they do.
-function decoderSlice(group) {
-  const slice = new Slice();
+function decoderSlice(group, facts, limit) {
+  const slice = new Slice(facts, limit);
   slice.addBinding(group.binding, null);
+  if (slice.overflow) return null;
   group.globalsOnly = false;
   if (!slice.hasStore) {
     // No strings to hand out; it may still hand out built-in objects by
@@ -654,8 +693,8 @@ function leavesItsFunction(statement) {
 // Runs one batch of decoders whose slices declare no name twice; replaces
 // their calls and removes what is no longer needed. Gives the number of
 // calls replaced, or -1 when the run failed.
-function runBatch(ast, groups, context) {
-  const slice = new Slice();
+function runBatch(ast, groups, context, facts) {
+  const slice = new Slice(facts);
   for (const group of groups) slice.addBinding(group.binding, null);
   // Calls inside the slice are its own workings (the rotation's checks, a
   // decoder calling itself): they stay with it.
@@ -703,6 +742,9 @@ export function decodeStringCalls(ast, context) {
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
+    // The tree stays as it is until the batch runs.
+    const facts = new Map();
+    const limit = sliceLimit(ast);
     // Decoders side by side in one run, as long as their slices declare no
     // name twice (each function of some obfuscators has its own decoder,
     // all with the same names).
@@ -718,7 +760,7 @@ export function decodeStringCalls(ast, context) {
       }
       const node = group.binding.path.node;
       if (context.tried.has(node)) continue;
-      const slice = decoderSlice(group);
+      const slice = decoderSlice(group, facts, limit);
       if (!slice) {
         context.tried.add(node);
         continue;
@@ -736,7 +778,7 @@ export function decodeStringCalls(ast, context) {
     }
     if (!batch.length) break;
     for (const group of batch) context.tried.add(group.binding.path.node);
-    const count = runBatch(ast, batch, context);
+    const count = runBatch(ast, batch, context, facts);
     if (count > 0) treeChanged();
     if (count < 0 && batch.length > 1) {
       // One bad slice spoils the run: try each on its own.

@@ -170,6 +170,28 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "function _0xnone() { _0xnone = function () {}; }\n",
        {"_0xnone"},
        {"n++;", "n += 2;"}},
+      {"an array of literals read nearly always by literal index gives "
+       "those reads back and stays for the others",
+       "function results() {\n"
+       "  var _0xk = [0, 'length', 2, 1, 'push'], out = [];\n"
+       "  for (var i = _0xk[0]; i < _0xk[2]; i += _0xk[3]) out[_0xk[4]](i);\n"
+       "  out[_0xk[4]](_0xdec(0x10)[_0xk[1]], _0xdec(0x11)[_0xk[1]]);\n"
+       "  out[_0xk[4]](_0xdec(0x12)[_0xk[1]] * _0xk[2], _0xk[out.length % "
+       "5]);\n"
+       "  return [out, _0xdec(0x13), _0xdec(0x14), _0xk[0] + _0xk[3]];\n"
+       "}\n",
+       {"_0xk[1]", "_0xk[4]", "_0xk[0]"},
+       {"_0xk[out.length % 5]", ".push("}},
+      {"a table read by number and by variable alike stays",
+       "var sizes = [1, 2, 4, 8, 16];\n"
+       "function results() {\n"
+       "  var out = [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "             _0xdec(0x14)];\n"
+       "  for (var i = 0; i < 5; i++) out.push(sizes[i] + sizes[0]);\n"
+       "  return out;\n"
+       "}\n",
+       {},
+       {"sizes[i] + sizes[0]"}},
       {"operators picked by key become the operators",
        "function _0xcalc(op, a, b) {\n"
        "  switch (op) { case 'k1': return a * b; case 'k2': return a - b;\n"

@@ -442,8 +442,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kSteps,
         {}},
-       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 5 "
-       "处未能还原"},
+       "1 段 Function，1 段 js-confuser，仍有 8 处未能还原"},
       {{"high preset",
         "js-confuser",
         R"({"preset": "high", "seed": 6})",
