@@ -284,8 +284,31 @@ export class Slice {
     const all = [...this.statements];
     return all
         .filter((s) => !all.some((o) => o !== s && isInside(s, o)))
-        .sort((a, b) => (a.node.start ?? 0) - (b.node.start ?? 0));
+        .sort(treeOrder);
   }
+}
+
+// Which of two paths comes first in the tree (and so in the code): by the
+// place of their branches where they part. Positions in the text will not
+// do, since code that earlier passes built has none.
+function treeOrder(a, b) {
+  const chain = (path) => {
+    const paths = [];
+    for (let p = path; p; p = p.parentPath) paths.push(p);
+    return paths.reverse();
+  };
+  const left = chain(a);
+  const right = chain(b);
+  let i = 0;
+  while (i < left.length && i < right.length && left[i].node === right[i].node) i += 1;
+  if (i >= left.length || i >= right.length) return left.length - right.length;
+  const x = left[i];
+  const y = right[i];
+  if (x.listKey === y.listKey && x.parentKey === y.parentKey && typeof x.key === 'number') {
+    return x.key - y.key;
+  }
+  const keys = t.VISITOR_KEYS[left[i - 1].node.type] || [];
+  return keys.indexOf(x.parentKey) - keys.indexOf(y.parentKey);
 }
 
 // What a statement refers to from outside itself, in order, and whether it
