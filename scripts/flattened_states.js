@@ -87,6 +87,34 @@ function xorDecode(strings, key, start, length) {
   return result;
 }
 
+// Where the program's own top level is: the program, or the body of the
+// one function it consists of (what code made by `Function(...)` comes back
+// as: `(function (p) {...})`, called or not). Given as the path whose body
+// holds the statements, and as those statements' nodes.
+function topOf(programPath) {
+  const body = programPath.get('body');
+  if (body.length !== 1 || !body[0].isExpressionStatement()) return programPath;
+  let expression = body[0].get('expression');
+  if (expression.isCallExpression()) expression = expression.get('callee');
+  if (!expression.isFunctionExpression() || expression.node.async ||
+      expression.node.generator) {
+    return programPath;
+  }
+  return expression.get('body');
+}
+
+function topStatements(program) {
+  if (program.body.length !== 1 || !t.isExpressionStatement(program.body[0])) {
+    return program.body;
+  }
+  let expression = program.body[0].expression;
+  if (t.isCallExpression(expression)) expression = expression.callee;
+  if (!t.isFunctionExpression(expression) || expression.async || expression.generator) {
+    return program.body;
+  }
+  return expression.body.body;
+}
+
 // The value of a top-level `var name = value` nothing changes, or undefined.
 function constantInit(programPath, name, test) {
   const binding = programPath.scope.getBinding(name);
@@ -120,7 +148,8 @@ function mayBeHelper(node) {
 }
 
 // The sum, slice and xor functions declared at the top of the program, by
-// name, with the numbers and the string they read.
+// name, with the numbers and the string they read. `programPath` is where
+// the top level is (see topOf).
 function findHelpers(programPath) {
   const helpers = {sums: new Set(), slices: new Map(), xors: new Map(), statements: new Set()};
   for (const statement of programPath.get('body')) {
@@ -775,6 +804,43 @@ function buildEntry(machine, states, scopeName, argName, depth) {
 
 // Whether every name the machine's parameters give is read as the parameter
 // everywhere in it (no inner function declares the same name).
+// Functions inside the machine may declare a name of the machine's own
+// (renaming gives out the same few names everywhere). Such a binding takes
+// a new name of its own, which changes nothing it does, so that a name in
+// the machine's code means the machine's. Not where `with` or a direct
+// eval could look a name up by its text.
+function renameShadowingNames(machine) {
+  const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
+  const scope = machine.path.scope;
+  const shadowing = new Set();
+  let dynamic = false;
+  machine.path.get('body').traverse({
+    WithStatement(path) {
+      dynamic = true;
+      path.stop();
+    },
+    CallExpression(path) {
+      if (t.isIdentifier(path.node.callee, {name: 'eval'})) {
+        dynamic = true;
+        path.stop();
+      }
+    },
+    Identifier(path) {
+      if (!own.includes(path.node.name)) return;
+      const binding = path.scope.getBinding(path.node.name);
+      if (!binding || binding === scope.getBinding(path.node.name)) return;
+      if (binding.kind === 'param' && wrapperOf(binding.scope.block, machine)) return;
+      shadowing.add(binding);
+    },
+  });
+  if (dynamic || !shadowing.size) return;
+  for (const binding of shadowing) {
+    const name = binding.identifier.name;
+    binding.scope.rename(name, machine.newName(name));
+  }
+  treeChanged();
+}
+
 function namesAreOwn(machine) {
   const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
   const scope = machine.path.scope;
@@ -840,6 +906,7 @@ function outerEntries(machine) {
     return null;
   }
   const list = machine.statement.parentPath;
+  const top = topOf(machine.path.findParent((p) => p.isProgram()));
   const entries = [];
   for (const ref of binding.referencePaths) {
     if (machine.path.isAncestor(ref)) {
@@ -853,9 +920,16 @@ function outerEntries(machine) {
     const states = startStates(call.node.arguments[0], machine);
     if (!states) return null;
     let holder = call.parentPath;
-    if (holder.isExpressionStatement() && holder.parentPath.isProgram() &&
-        list.isProgram()) {
+    if (holder.isExpressionStatement() && holder.parentPath.node === top.node &&
+        list.node === top.node) {
       entries.push({statements: [holder], states, done: null});
+      continue;
+    }
+    // `return main([...])` as the last deed of the function the program
+    // is made of: the machine's returns are that function's.
+    if (holder.isReturnStatement() && holder.parentPath.node === top.node &&
+        list.node === top.node && !top.isProgram() && onlyDeclarationsAfter(holder)) {
+      entries.push({statements: [holder], states, done: null, returns: true});
       continue;
     }
     let merged = null;
@@ -903,6 +977,12 @@ function outerEntries(machine) {
     entries.push({statements: [before, holder, after], states, done, names: [done, setting.name]});
   }
   return entries;
+}
+
+// Whether nothing that runs follows a statement in its list.
+function onlyDeclarationsAfter(statement) {
+  const list = statement.container;
+  return list.slice(statement.key + 1).every((node) => t.isFunctionDeclaration(node));
 }
 
 // Every return of the code from a flattened function, `return (done =
@@ -999,6 +1079,7 @@ function declaresAnything(code) {
 
 // The machine put back in order at each of its entries, or why not.
 function undoMachine(machine) {
+  renameShadowingNames(machine);
   if (!namesAreOwn(machine)) fail('names of the machine declared inside it');
   const entries = outerEntries(machine);
   if (!entries || !entries.length) fail('an entry of an unknown shape');
@@ -1013,6 +1094,8 @@ function undoMachine(machine) {
     const code = buildEntry(machine, entry.states, scopeName, null, 0);
     if (entry.done) {
       rewriteFlaggedReturns(code, entry.done);
+    } else if (entry.returns) {
+      if (declaresAnything(code)) fail('declarations at the top of the function');
     } else {
       rewriteReturns(code, (last) =>
         (last.argument ? [t.expressionStatement(last.argument)] : []));
@@ -1056,24 +1139,48 @@ function nameCounts(node) {
 }
 
 // The machines' helpers (and js-confuser's hash, which keys nothing left)
-// once nothing else names them.
+// once nothing else uses them: every reference of the names they declare
+// is inside helpers that go too. Bindings, not names, since renaming gives
+// the same few names to everything.
 function removeHelpers(programPath, helpers) {
-  const counts = nameCounts(programPath.node);
+  programPath.scope.crawl();
   const candidates = [...helpers.statements];
-  let removed = true;
-  while (removed) {
-    removed = false;
-    for (const statement of candidates) {
-      if (statement.removed) continue;
-      const own = nameCounts(statement.node);
-      const names = statement.isFunctionDeclaration() ? [statement.node.id.name]
-          : statement.node.declarations.map((d) => d.id.name);
-      if (names.every((name) => counts.get(name) === own.get(name))) {
-        for (const [name, count] of own) counts.set(name, counts.get(name) - count);
-        statement.remove();
-        removed = true;
+  const declared = (statement) => {
+    const scope = statement.parentPath.scope;
+    const names = statement.isFunctionDeclaration() ? [statement.node.id.name]
+        : statement.node.declarations.map((d) => d.id.name);
+    return names.map((name) => scope.getBinding(name));
+  };
+  // Needed: what code outside the helpers uses, and what a needed helper
+  // uses in turn.
+  const live = candidates.filter((statement) => !statement.removed);
+  const needed = new Set();
+  const holderOf = (ref) => live.find((statement) => statement.isAncestor(ref));
+  const uses = new Map(live.map((statement) => [statement, new Set()]));
+  for (const statement of live) {
+    for (const binding of declared(statement)) {
+      if (!binding) {
+        needed.add(statement);
+        continue;
+      }
+      for (const ref of binding.referencePaths) {
+        const holder = holderOf(ref);
+        if (!holder) needed.add(statement);
+        else if (holder !== statement) uses.get(holder).add(statement);
       }
     }
+  }
+  const pending = [...needed];
+  while (pending.length) {
+    for (const used of uses.get(pending.pop())) {
+      if (!needed.has(used)) {
+        needed.add(used);
+        pending.push(used);
+      }
+    }
+  }
+  for (const statement of live) {
+    if (!needed.has(statement)) statement.remove();
   }
 }
 
@@ -1149,13 +1256,13 @@ function hasMachineOutline(ast, sums) {
 }
 
 export function undoFlattenedStates(ast) {
-  const sums = new Set(ast.program.body
+  const sums = new Set(topStatements(ast.program)
       .filter((node) => mayBeHelper(node) && SUM_SHAPE.test(helperCode(node)))
       .map((node) => node.id.name));
   if (!sums.size || !hasMachineOutline(ast, sums)) return 0;
   freshScopes();
   const programPath = programPathOf(ast);
-  const helpers = findHelpers(programPath);
+  const helpers = findHelpers(topOf(programPath));
   if (!helpers.sums.size) return 0;
   const machines = [];
   programPath.traverse({

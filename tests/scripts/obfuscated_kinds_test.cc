@@ -393,6 +393,16 @@ TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
        kMoves,
        {"big ", "small ", "bad: ", "many", "some", "few"},
        {"try {", "continue;", "} else if ("}},
+      // Inside the function that Function(...) makes, names reused by
+      // renaming, the machine's result returned.
+      {"steps, packed and renamed",
+       "js-confuser",
+       R"({"controlFlowFlattening": true, "pack": true, "seed": 4,)"
+       R"( "renameVariables": true, "identifierGenerator": "randomized"})",
+       "Function，1 段 js-confuser",
+       kSteps,
+       {"start", "doubled ", "less one "},
+       {"Math.max(", "} else {"}},
       {"greeting with other transforms",
        "js-confuser",
        R"({"controlFlowFlattening": true, "minify": true,)"
@@ -442,7 +452,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kSteps,
         {}},
-       "1 段 Function，1 段 js-confuser，仍有 8 处未能还原"},
+       "1 段 Function，1 段 js-confuser，仍有 13 处未能还原"},
       {{"high preset",
         "js-confuser",
         R"({"preset": "high", "seed": 6})",
