@@ -164,6 +164,20 @@ export const PROBES = {
     return Array.isArray(r) && r !== a && f(a) !== a && f(a).length === 3 &&
         s.join() === '1,undefined,3,4,5,6' && a.length === 3 && !(1 in a);
   }`,
+  // TypeScript's `__read(x)` (with --downlevelIteration): a new array of
+  // what iterating x gives.
+  read: `function (f) {
+    var a = [1, , 3], r = f(a);
+    var it = {};
+    it[Symbol.iterator] = function () {
+      var n = 0;
+      return {next: function () { n++; return {done: n > 2, value: n}; }};
+    };
+    var s = f(it);
+    return Array.isArray(r) && r !== a && r.length === 3 && 1 in r && r[1] === undefined &&
+        r[2] === 3 && Array.isArray(s) && s.length === 2 && s[1] === 2 &&
+        f(new Set([4])).length === 1;
+  }`,
   // esbuild's `__spreadValues(target, source)` and Babel's
   // `_objectSpread2(target, source)`: what `{...target-so-far, ...source}`
   // adds: own enumerable keys and symbols of the source, read once as
@@ -273,6 +287,7 @@ const MENTIONS = {
   toArray: /iterator/,
   spreadArray: /concat/,
   concatArrays: /length|iterator/,
+  read: /iterator/,
   spreadValues: /getOwnPropertySymbols/,
   spreadProps: /defineProperties|getOwnPropertyDescriptor/,
   defineProperties: /defineProperties/,

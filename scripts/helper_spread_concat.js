@@ -5,6 +5,7 @@
 //   S([a], [b, , c], false)          -> [a, b, , c]     (holes kept)
 //   S([a], [b, , c], true)           -> [a, b, void 0, c]
 //   R(xs, [1]) / A(xs, [1])          -> [...xs, 1]
+//   S([], I(xs), false)              -> [...xs]         (I is __read)
 //   f.apply(void 0, S([a], xs, false)) -> f(a, ...xs)
 // xs is an array literal, `arguments`, or a name given an array literal
 // and never another value. Anything else stays: the helpers read other
@@ -53,6 +54,12 @@ function flatten(node, scope, helpers, inCall) {
   let spreads = 0;
   // One array's elements; `keepHoles` where the helper keeps them.
   const add = (from, keepHoles) => {
+    // __read(xs): what iterating xs gives, no holes.
+    if (t.isCallExpression(from) && t.isIdentifier(from.callee) && from.arguments.length === 1 &&
+        (t.isArrayExpression(from.arguments[0]) || knownArray(from.arguments[0], scope)) &&
+        helpers.is(from.callee, scope, 'read')) {
+      return add(from.arguments[0], false);
+    }
     if (t.isArrayExpression(from)) {
       for (const e of from.elements) elements.push(e || (keepHoles && !inCall ? null : voidZero()));
       return true;
