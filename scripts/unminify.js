@@ -32,12 +32,15 @@ function parseError(error) {
 // without scopes (working the scopes out anew after webcrack's passes is
 // what a walk with them costs): a class constructor that starts with
 // check(this, C), a generator handed to a call, the strings that the
-// spread helpers of Babel and its kin throw or read, the built-ins that
-// the object spread helpers read (Object.getOwnPropertySymbols...), the
-// names TypeScript's array spread helpers are kept under on the global
-// object (`this.__spreadArray`) or the Array.prototype.slice they call.
+// spread helpers of Babel and its kin throw or read; the built-ins that
+// the object spread helpers read (Object.getOwnPropertySymbols...) with a
+// call that hands a function an object literal to fill; the names
+// TypeScript's array spread helpers are kept under on the global object
+// (`this.__spreadArray`), or the Array.prototype.slice that __spreadArray
+// calls with a call that hands a function an array literal first.
 function survey(path) {
   const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false};
+  const seen = {objectReads: false, objectFilled: false, slice: false, arrayFirst: false};
   path.traverse({
     noScope: true,
     MemberExpression(p) {
@@ -45,13 +48,20 @@ function survey(path) {
       if (node.computed || !t.isIdentifier(node.property)) return;
       const name = node.property.name;
       if (OBJECT_SPREAD_READS.has(name)) {
-        found.objects = true;
-      } else if (CONCAT_SPREAD_NAMES.has(name) ||
-                 (name === 'slice' && t.isMemberExpression(node.object) &&
-                  t.isIdentifier(node.object.property, {name: 'prototype'}) &&
-                  t.isIdentifier(node.object.object, {name: 'Array'}))) {
+        seen.objectReads = true;
+      } else if (CONCAT_SPREAD_NAMES.has(name)) {
         found.concats = true;
+      } else if (name === 'slice' && t.isMemberExpression(node.object) &&
+                 t.isIdentifier(node.object.property, {name: 'prototype'}) &&
+                 t.isIdentifier(node.object.object, {name: 'Array'})) {
+        seen.slice = true;
       }
+    },
+    CallExpression(p) {
+      const node = p.node;
+      if (!t.isIdentifier(node.callee) || node.arguments.length < 2) return;
+      if (t.isObjectExpression(node.arguments[0])) seen.objectFilled = true;
+      if (t.isArrayExpression(node.arguments[0])) seen.arrayFirst = true;
     },
     Function(p) {
       const node = p.node;
@@ -71,6 +81,8 @@ function survey(path) {
       if (/non-iterable|@@iterator/.test(p.node.value)) found.spreads = true;
     },
   });
+  found.objects = seen.objectReads && seen.objectFilled;
+  found.concats = found.concats || (seen.slice && seen.arrayFirst);
   return found;
 }
 
