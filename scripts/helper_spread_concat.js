@@ -7,6 +7,7 @@
 //   R(xs, [1]) / A(xs, [1])          -> [...xs, 1]
 //   S([], I(xs), false)              -> [...xs]         (I is __read)
 //   f.apply(void 0, S([a], xs, false)) -> f(a, ...xs)
+//   new (C.bind.apply(C, S([void 0], xs, false)))() -> new C(...xs)
 // xs is an array literal, `arguments`, or a name given an array literal
 // and never another value. Anything else stays: the helpers read other
 // values by index where spread syntax iterates them (a Set gives nothing
@@ -18,6 +19,11 @@ import { appliedCall } from './helper_spread.js';
 
 function voidZero() {
   return t.unaryExpression('void', t.numericLiteral(0));
+}
+
+function isUndefined(node) {
+  return t.isIdentifier(node, {name: 'undefined'}) ||
+      (t.isUnaryExpression(node, {operator: 'void'}) && t.isNumericLiteral(node.argument));
 }
 
 // Whether `node` is an array whatever runs before it: `arguments` of a
@@ -122,8 +128,25 @@ export function concatSpreadVisitor(helpers, counts) {
         }
         const call = appliedCall(node, args);
         if (!call) return;
+        made.add(call);
         path.replaceWith(call);
         counts.spreads += spreads;
+      },
+    },
+    // `new (C.bind.apply(C, S([void 0], xs, false)))()`, once the call is
+    // `C.bind(void 0, ...xs)`: a bound function constructs its target with
+    // the bound arguments first.
+    NewExpression: {
+      exit(path) {
+        const node = path.node;
+        const bound = node.callee;
+        if (node.arguments.length || !made.has(bound) || !t.isMemberExpression(bound.callee) ||
+            bound.callee.computed || !t.isIdentifier(bound.callee.property, {name: 'bind'}) ||
+            !t.isIdentifier(bound.callee.object) || !bound.arguments.length ||
+            !isUndefined(bound.arguments[0])) {
+          return;
+        }
+        path.replaceWith(t.newExpression(bound.callee.object, bound.arguments.slice(1)));
       },
     },
   };

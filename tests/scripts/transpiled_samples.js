@@ -250,6 +250,8 @@ function most() { return Math.max.apply(Math, __spreadArray(__spreadArray([0], x
 function pick(a, b, c) { return [a, b, c].join("/"); }
 var viaSpread = __spread(xs, [10], holey);
 var viaArrays = __spreadArrays(xs, [11], holey);
+function Pair(a, b) { this.sum = a + b; this.count = arguments.length; }
+var pair = new (Pair.bind.apply(Pair, __spreadArray([void 0], xs, false)))();
 var iterated = __spreadArray(__spreadArray([], __read(holey), false), __read([12, , 13]), false);
 // What must stay: a Set, a parameter and holes that __spreadArray keeps.
 var fromSet = __spreadArray([], set, true);
@@ -257,7 +259,8 @@ var keptHoles = __spreadArray([], holey, false);
 function param(p) { return __spreadArray(__spreadArray([], p, true), [1], false); }
 console.log(show(all), show(literal), show(packed), show(args(7, 8)), show(args()), most(),
   pick.apply(void 0, __spreadArray([], holey, false)), pick.apply(void 0, __spreadArray([], xs, true)),
-  show(viaSpread), show(viaArrays), show(iterated), show(fromSet), show(keptHoles), show(param(xs)),
+  show(viaSpread), show(viaArrays), show(iterated), pair.sum, pair.count, pair instanceof Pair,
+  show(fromSet), show(keptHoles), show(param(xs)),
   show(param(set)));
 try { param("ab"); } catch (e) { console.log(e.name); }
 `;
