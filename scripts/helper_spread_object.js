@@ -86,6 +86,33 @@ function roles(path, helpers) {
   return args.slice(1).map((arg, i) => ({role: i % 2 ? 'define' : 'value', node: arg}));
 }
 
+// Whether engines build the literal as the helpers built the object.
+// V8 gets some literals wrong: after a leading spread it defines getters
+// and setters after the plain properties that follow them (`{...a, get g()
+// {}, x: 1}` has keys x, g) and puts a key given twice where it was given
+// last (`{...a, y: 1, z: 2, y: 3}` has keys z, y); a computed key can keep
+// an accessor that a later plain property of the same key replaces. Such
+// literals are not written: a key is given once (or as one getter and one
+// setter), and no accessor shares the literal with a computed key or,
+// after a leading spread, is followed by a plain property.
+function buildsInOrder(props) {
+  const given = new Set();
+  for (const p of props) {
+    if (t.isSpreadElement(p) || p.computed) continue;
+    const key = staticKey(p);
+    if (key === null) return false;
+    const kind = isAccessor(p) ? p.kind : 'plain';
+    const clashes = kind === 'plain' ? ['plain', 'get', 'set'] : ['plain', kind];
+    if (clashes.some((k) => given.has(k + ' ' + key))) return false;
+    given.add(kind + ' ' + key);
+  }
+  if (!props.some(isAccessor)) return true;
+  if (props.some((p) => !t.isSpreadElement(p) && p.computed)) return false;
+  const plain = (p) => !t.isSpreadElement(p) && !isAccessor(p);
+  return !(t.isSpreadElement(props[0]) &&
+           props.some((p, i) => isAccessor(p) && props.slice(i + 1).some(plain)));
+}
+
 // The literal the call gives, with how many spreads it has that were
 // helper calls, or null.
 function rewrite(path, helpers) {
@@ -113,6 +140,7 @@ function rewrite(path, helpers) {
       spreads += 1;
     }
   }
+  if (!buildsInOrder(props)) return null;
   return {object: t.objectExpression(props), spreads};
 }
 

@@ -189,9 +189,12 @@ const order = [];
 const log = (v) => (order.push(typeof v), v);
 const evaluated = { ...log(base), k: log(7), ...log(lazy), ...null, ..."ab" };
 const noProto = { ...base, __proto__: null };
+const late = { ...base, get g() { return 1; }, x: 0 };
+const twice = { ...base, w: 1, z: 2, w: 3 };
 withGetter.sum = 5;
 console.log(describe(merged), "|", describe(withGetter), withGetter.sum, "|", describe(first),
-  "|", describe(copied), reads, "|", describe(evaluated), order.join(), "|", describe(noProto));
+  "|", describe(copied), reads, "|", describe(evaluated), order.join(), "|", describe(noProto),
+  "|", describe(late), "|", describe(twice));
 `;
 
 // Calls of esbuild's helpers written by hand: shapes other versions of

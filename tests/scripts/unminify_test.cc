@@ -135,8 +135,10 @@ TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
        "还原：已改为可读写法，辅助函数还原为 2 个 async 函数"},
       // esbuild's object spread; where its calls are no exact object spread
       // (a target that is no fresh literal, a `__proto__` key, a getter
-      // that would join an earlier setter, a source that is no literal)
-      // they stay.
+      // that would join an earlier setter, a source that is no literal) or
+      // the literal is one that V8 builds in another order (a getter before
+      // a plain property after a leading spread, a key given twice) they
+      // stay.
       {"esbuild-objects",
        {"const merged = {\n    ...base,\n    w: 0,\n    ...extra\n};",
         "const withGetter = {\n    ...base,\n    get sum() {",
@@ -149,16 +151,18 @@ TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
         "const filled = __spreadValues(target, base);",
         "const both = __spreadProps({\n    get c() {",
         "const given = __spreadProps({\n    ...base\n}, Object.create(null",
+        "const late = __spreadProps({\n    ...base\n}, {\n    get g() {",
+        "const twice = __spreadProps({\n    ...base\n}, {\n    w: 1,",
         "const plain = {\n    ...base,\n    b: 1,\n    m() {",
         "const older = {\n    ...lazy,\n    b: 1,\n    get g() {"},
        {"__spreadValues({}", "__spreadProps(__spreadValues",
         "__spreadValues({\n", "__getOwnPropDescs({"},
-       "还原：已改为可读写法，辅助函数还原为 14 处展开"},
+       "还原：已改为可读写法，辅助函数还原为 16 处展开"},
       {"esbuild-objects-terser",
        {"    w: 0,\n    ...", "{\n    y: 9,\n    ...",
         "    ...{\n        get again() {", "    b: 1,\n    get g() {"},
        {"({}, "},
-       "还原：已改为可读写法，辅助函数还原为 14 处展开"},
+       "还原：已改为可读写法，辅助函数还原为 16 处展开"},
       // Babel's _objectSpread2: a `__proto__` key in what it defines stays.
       {"babel-objects",
        {"var merged = {\n    ...base,\n    w: 0,\n    ...extra\n};",
