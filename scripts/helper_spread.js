@@ -12,6 +12,24 @@ function isUndefined(node) {
        t.isNumericLiteral(node.argument));
 }
 
+// `g.apply(undefined, list)` or `o.g.apply(o, list)` (o a plain name) as
+// the call `g(...args)` or `o.g(...args)`, or null for other shapes.
+export function appliedCall(node, args) {
+  const callee = node.callee;
+  if (!t.isMemberExpression(callee) || callee.computed ||
+      !t.isIdentifier(callee.property, {name: 'apply'}) || node.arguments.length !== 2) {
+    return null;
+  }
+  const target = callee.object;
+  const self = node.arguments[0];
+  if (t.isIdentifier(target) && isUndefined(self)) return t.callExpression(target, args);
+  if (t.isMemberExpression(target) && t.isIdentifier(target.object) &&
+      t.isIdentifier(self, {name: target.object.name})) {
+    return t.callExpression(target, args);
+  }
+  return null;
+}
+
 function denseArray(node) {
   return t.isArrayExpression(node) && node.elements.every((e) => e !== null);
 }
@@ -64,17 +82,9 @@ export function spreadVisitor(helpers, counts) {
         }
         if (method !== 'apply' || node.arguments.length !== 2) return;
         const spread = spreadOf(path.get('arguments.1'));
-        if (!spread) return;
-        const target = callee.object;
-        const self = node.arguments[0];
-        if (t.isIdentifier(target) && isUndefined(self)) {
-          path.replaceWith(t.callExpression(target, [spread]));
-        } else if (t.isMemberExpression(target) && t.isIdentifier(target.object) &&
-                   t.isIdentifier(self, {name: target.object.name})) {
-          path.replaceWith(t.callExpression(target, [spread]));
-        } else {
-          return;
-        }
+        const call = spread && appliedCall(node, [spread]);
+        if (!call) return;
+        path.replaceWith(call);
         counts.spreads += 1;
       },
     },

@@ -9,6 +9,8 @@ import { asyncVisitor } from './helper_async.js';
 import { classVisitor } from './helper_classes.js';
 import { Helpers } from './helper_functions.js';
 import { spreadVisitor } from './helper_spread.js';
+import { concatSpreadVisitor } from './helper_spread_concat.js';
+import { objectSpreadVisitor } from './helper_spread_object.js';
 
 // A syntax error with its place in the text: line from 1, column from 0.
 export class ParseError extends Error {
@@ -30,11 +32,37 @@ function parseError(error) {
 // without scopes (working the scopes out anew after webcrack's passes is
 // what a walk with them costs): a class constructor that starts with
 // check(this, C), a generator handed to a call, the strings that the
-// spread helpers of Babel and its kin throw or read.
+// spread helpers of Babel and its kin throw or read; the built-ins that
+// the object spread helpers read (Object.getOwnPropertySymbols...) with a
+// call that hands a function an object literal to fill; the names
+// TypeScript's array spread helpers are kept under on the global object
+// (`this.__spreadArray`), or the Array.prototype.slice that __spreadArray
+// calls with a call that hands a function an array literal first.
 function survey(path) {
-  const found = {classes: false, spreads: false, asyncs: false};
+  const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false};
+  const seen = {objectReads: false, objectFilled: false, slice: false, arrayFirst: false};
   path.traverse({
     noScope: true,
+    MemberExpression(p) {
+      const node = p.node;
+      if (node.computed || !t.isIdentifier(node.property)) return;
+      const name = node.property.name;
+      if (OBJECT_SPREAD_READS.has(name)) {
+        seen.objectReads = true;
+      } else if (CONCAT_SPREAD_NAMES.has(name)) {
+        found.concats = true;
+      } else if (name === 'slice' && t.isMemberExpression(node.object) &&
+                 t.isIdentifier(node.object.property, {name: 'prototype'}) &&
+                 t.isIdentifier(node.object.object, {name: 'Array'})) {
+        seen.slice = true;
+      }
+    },
+    CallExpression(p) {
+      const node = p.node;
+      if (!t.isIdentifier(node.callee) || node.arguments.length < 2) return;
+      if (t.isObjectExpression(node.arguments[0])) seen.objectFilled = true;
+      if (t.isArrayExpression(node.arguments[0])) seen.arrayFirst = true;
+    },
     Function(p) {
       const node = p.node;
       if (node.generator && p.parentPath.isCallExpression() && p.listKey === 'arguments') {
@@ -53,8 +81,13 @@ function survey(path) {
       if (/non-iterable|@@iterator/.test(p.node.value)) found.spreads = true;
     },
   });
+  found.objects = seen.objectReads && seen.objectFilled;
+  found.concats = found.concats || (seen.slice && seen.arrayFirst);
   return found;
 }
+
+const OBJECT_SPREAD_READS = new Set(['getOwnPropertySymbols', 'getOwnPropertyDescriptors']);
+const CONCAT_SPREAD_NAMES = new Set(['__spreadArray', '__spread', '__spreadArrays']);
 
 // `sandbox(code)` gives the value of code run in a fresh global; the
 // helpers are recognised by what they do there. Gives {code, counts}: the
@@ -74,6 +107,8 @@ export async function unminify(code, sandbox) {
         const visitors = [];
         if (wanted.classes) visitors.push(classVisitor(known, counts));
         if (wanted.spreads) visitors.push(spreadVisitor(known, counts));
+        if (wanted.concats) visitors.push(concatSpreadVisitor(known, counts));
+        if (wanted.objects) visitors.push(objectSpreadVisitor(known, counts));
         if (wanted.asyncs) visitors.push(asyncVisitor(known, counts));
         if (visitors.length) path.traverse(traverse.visitors.merge(visitors));
         if (counts.classes + counts.spreads + counts.asyncs) known.removeUnused();

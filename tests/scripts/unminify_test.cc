@@ -133,10 +133,70 @@ TEST(UnminifyTest, TranspilersHelpersBecomeSyntaxThatComputesTheSame) {
         "this.items + arguments.length"},
        {"run(", "yield"},
        "还原：已改为可读写法，辅助函数还原为 2 个 async 函数"},
+      // esbuild's object spread; where its calls are no exact object spread
+      // (a target that is no fresh literal, a `__proto__` key, a getter
+      // that would join an earlier setter, a source that is no literal) or
+      // the literal is one that V8 builds in another order (a getter before
+      // a plain property after a leading spread, a key given twice) they
+      // stay.
+      {"esbuild-objects",
+       {"const merged = {\n    ...base,\n    w: 0,\n    ...extra\n};",
+        "const withGetter = {\n    ...base,\n    get sum() {",
+        "const first = {\n    y: 9,\n    ...base\n};",
+        "const copied = {\n    ...lazy,\n    ...{\n        get again() {",
+        "...log(base),\n    k: log(7),\n    ...log(lazy),\n    ...null,\n    "
+        "...\"ab\"\n};",
+        "const noProto = __spreadProps({\n    ...base\n}, {\n    __proto__: "
+        "null",
+        "const filled = __spreadValues(target, base);",
+        "const both = __spreadProps({\n    get c() {",
+        "const given = __spreadProps({\n    ...base\n}, Object.create(null",
+        "const late = __spreadProps({\n    ...base\n}, {\n    get g() {",
+        "const twice = __spreadProps({\n    ...base\n}, {\n    w: 1,",
+        "const plain = {\n    ...base,\n    b: 1,\n    m() {",
+        "const older = {\n    ...lazy,\n    b: 1,\n    get g() {"},
+       {"__spreadValues({}", "__spreadProps(__spreadValues",
+        "__spreadValues({\n", "__getOwnPropDescs({"},
+       "还原：已改为可读写法，辅助函数还原为 16 处展开"},
+      {"esbuild-objects-terser",
+       {"    w: 0,\n    ...", "{\n    y: 9,\n    ...",
+        "    ...{\n        get again() {", "    b: 1,\n    get g() {"},
+       {"({}, "},
+       "还原：已改为可读写法，辅助函数还原为 16 处展开"},
+      // Babel's _objectSpread2: a `__proto__` key in what it defines stays.
+      {"babel-objects",
+       {"var merged = {\n    ...base,\n    w: 0,\n    ...extra\n};",
+        "var withGetter = {\n    ...base,\n    get sum() {",
+        "var first = {\n    y: 9,\n    ...lazy\n};",
+        "var proto = _objectSpread({\n    ...base\n}, {}, {\n    __proto__: "
+        "null"},
+       {"_objectSpread(_objectSpread", "_objectSpread({}"},
+       "还原：已改为可读写法，辅助函数还原为 5 处展开"},
+      // TypeScript's array spread where what is spread is known to be an
+      // array; a Set, a parameter and holes that __spreadArray keeps stay.
+      {"typescript",
+       {"var all = [0, ...xs, 9];", "var literal = [1, , 3, xs.length];",
+        "var packed = [...holey];", "return [...arguments, 5];",
+        "Math.max(0, ...xs, 7)", "pick(...holey), pick(...xs)",
+        "var viaSpread = [...xs, 10, ...holey];",
+        "var viaArrays = [...xs, 11, ...holey];",
+        "var iterated = [...holey, 12, void 0, 13];",
+        "var pair = new Pair(...xs);",
+        "var fromSet = __spreadArray([], set, true);",
+        "var keptHoles = __spreadArray([], holey, false);",
+        "return __spreadArray(__spreadArray([], p, true), [1], false);"},
+       {"var __read", "var __spread ", "var __spreadArrays", ".apply("},
+       "还原：已改为可读写法，辅助函数还原为 12 处展开"},
+      {"typescript-terser",
+       {"= [0, ...", "= [1, , 3, ", "Math.max(0, ...", ", 10, ...",
+        ", 11, ..."},
+       {"this.__read", "this.__spreadArrays", "Math.max.apply", ".bind"},
+       "还原：已改为可读写法，辅助函数还原为 12 处展开"},
       {"decoys",
        {"_classCallCheck(this, Thing);", "_toConsumableArray(same)",
-        "_asyncToGenerator(function*"},
-       {"class Thing", "async function", "[...same]"},
+        "_asyncToGenerator(function*", "var copy = _objectSpread({",
+        "__spreadArray([], holes, true)"},
+       {"class Thing", "async function", "[...same]", "[...holes]", "...{"},
        "还原：已改为可读写法"},
   };
   for (const Case& c : cases) {
