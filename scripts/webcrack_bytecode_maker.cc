@@ -52,8 +52,15 @@ bool Make(int argc, char** argv) {
       bramble::WebcrackOrigin::kSource) {
     return Fail("no sample loaded webcrack");
   }
+  // Without bytecode (the engine's library has no build id to tag it
+  // with), the program compiles webcrack's text as it would with bytecode
+  // it refuses.
   const std::string bytecode = host.FinishWebcrackBytecode();
-  if (bytecode.empty()) return Fail("the engine made no bytecode");
+  if (bytecode.empty()) {
+    std::fprintf(stderr,
+                 "webcrack_bytecode_maker: the engine made no bytecode; "
+                 "webcrack will be compiled from its text on each run\n");
+  }
   std::ofstream out(argv[1], std::ios::binary);
   out << bytecode;
   out.close();
