@@ -1,5 +1,6 @@
 #include "host/engine.h"
 
+#include <js/BuildId.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "host/engine_build_id.h"
 
 namespace bramble {
 namespace {
@@ -183,6 +186,9 @@ void Engine::ShutDown() {
 }
 
 bool Engine::SetUp() {
+  // Bytecode that a build of the library other than this one made is
+  // refused (see host/engine_build_id.h).
+  JS::SetProcessBuildIdOp(&EngineBuildId);
   if (!JS_Init()) return false;
   cx_ = JS_NewContext(JS::DefaultHeapMaxBytes);
   if (cx_ == nullptr) return false;

@@ -392,19 +392,35 @@ std::string ScriptHost::RunAsync(std::string_view name, std::string_view arg) {
   return Utf16ToBytes(units);
 }
 
-bool ScriptHost::DefineDecoderNatives(std::string_view webcrack_script) {
+bool ScriptHost::DefineDecoderNatives(std::string_view webcrack_script,
+                                      std::string_view webcrack_bytecode) {
   State& s = *state_;
   if (!CanRun(s)) return false;
   JSContext* cx = s.engine->context();
   JSAutoRealm realm(cx, *s.global);
   JS::RootedObject global(cx, *s.global);
-  if (!bramble::DefineDecoderNatives(cx, global, webcrack_script)) {
+  if (!bramble::DefineDecoderNatives(cx, global, webcrack_script,
+                                     webcrack_bytecode)) {
     JS_ClearPendingException(cx);
     s.error = HostError(kErrorOutOfMemory, "out of memory");
     return false;
   }
   s.error = ScriptError{};
   return true;
+}
+
+WebcrackOrigin ScriptHost::LastWebcrackOrigin() {
+  return bramble::LastWebcrackOrigin();
+}
+
+void ScriptHost::RecordWebcrackBytecode() { bramble::RecordWebcrackBytecode(); }
+
+std::string ScriptHost::FinishWebcrackBytecode() {
+  State& s = *state_;
+  if (!CanRun(s)) return {};
+  JSContext* cx = s.engine->context();
+  JSAutoRealm realm(cx, *s.global);
+  return bramble::FinishWebcrackBytecode(cx);
 }
 
 int ScriptHost::Reset() {

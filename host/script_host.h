@@ -17,6 +17,10 @@
 
 namespace bramble {
 
+// Where the decoder's host took the deobfuscator's script from when it last
+// loaded it (ScriptHost::DefineDecoderNatives).
+enum class WebcrackOrigin { kNone, kBytecode, kSource };
+
 class ScriptHost {
  public:
   ScriptHost();
@@ -78,9 +82,23 @@ class ScriptHost {
   // throws an Error; promise jobs the code leaves behind are stopped when
   // they come to run), and brambleLoadWebcrack(), which executes
   // `webcrack_script` (UTF-8, kept by the caller for the host's lifetime) in
-  // this namespace on its first call only. Returns false, with the error
-  // recorded, when that fails.
-  bool DefineDecoderNatives(std::string_view webcrack_script);
+  // this namespace on its first call only. `webcrack_bytecode`, when not
+  // empty, is that script compiled ahead by this engine's library (see
+  // RecordWebcrackBytecode; kept as long as the script): the script is then
+  // taken from it, unless the engine refuses it, and compiled from its text
+  // otherwise. Returns false, with the error recorded, when that fails.
+  bool DefineDecoderNatives(std::string_view webcrack_script,
+                            std::string_view webcrack_bytecode = {});
+  // Where brambleLoadWebcrack() took the script from when it last loaded it.
+  static WebcrackOrigin LastWebcrackOrigin();
+  // For the tool that makes the bytecode at build time: the next
+  // brambleLoadWebcrack() compiles the text, and from then on the engine
+  // records the bytecode of the script and of each of its functions that
+  // runs (a function's bytecode is otherwise made on its first call). After
+  // the runs that should be recorded, FinishWebcrackBytecode gives it all,
+  // or the empty text when nothing was recorded or the engine failed.
+  void RecordWebcrackBytecode();
+  std::string FinishWebcrackBytecode();
   // Whether the host runs the program's own script library on the user's
   // text rather than the user's code: such runs get limits that scale with
   // the machine instead of those that stop runaway scripts.

@@ -1,6 +1,7 @@
 #include "scripts/decoder_host.h"
 
 #include <memory>
+#include <optional>
 
 #include "host/script_host.h"
 #include "scripts/script_texts.h"
@@ -14,6 +15,11 @@ std::unique_ptr<ScriptHost>& DecoderHost() {
   return host;
 }
 
+std::optional<std::string_view>& BytecodeInPlace() {
+  static std::optional<std::string_view> bytecode;
+  return bytecode;
+}
+
 // The decoder's host, made and given its script on first use. Null when
 // that fails; `error` then says why.
 ScriptHost* GetDecoderHost(ScriptError& error) {
@@ -23,7 +29,8 @@ ScriptHost* GetDecoderHost(ScriptError& error) {
   made->Init();
   made->SetDecoderWork();
   if (made->GetError().Number == "0" &&
-      made->DefineDecoderNatives(WebcrackScript())) {
+      made->DefineDecoderNatives(
+          WebcrackScript(), BytecodeInPlace().value_or(WebcrackBytecode()))) {
     // The script's files are UTF-8; hosts take the program's bytes.
     made->ExecuteStatement(TextFromUtf8(DecoderScript()));
   }
@@ -62,6 +69,10 @@ std::string RunDecoder(std::string_view entry, std::string_view text,
 std::string DecoderValue(std::string_view expression) {
   std::unique_ptr<ScriptHost>& host = DecoderHost();
   return host ? host->Eval(expression) : std::string();
+}
+
+void UseWebcrackBytecode(std::optional<std::string_view> bytecode) {
+  BytecodeInPlace() = bytecode;
 }
 
 void ReleaseDecoderHost() {

@@ -4,6 +4,7 @@
 #ifndef BRAMBLE_SCRIPTS_DECODER_HOST_H_
 #define BRAMBLE_SCRIPTS_DECODER_HOST_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ std::string RunDecoder(std::string_view entry, std::string_view text,
 // The value of `expression` in the decoder's host after the last call
 // (the empty text when there is no host or it fails).
 std::string DecoderValue(std::string_view expression);
+
+// For tests: the decoder's next host loads webcrack from `bytecode` in
+// place of the built-in WebcrackBytecode (kept by the caller; with the
+// empty text, from the script's text), or from the built-in one again
+// without a value.
+void UseWebcrackBytecode(std::optional<std::string_view> bytecode);
 
 // Releases the decoder's host, if there is one; the next call makes a new
 // one. Safe to call at exit.

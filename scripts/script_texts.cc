@@ -1,13 +1,6 @@
 #include "scripts/script_texts.h"
 
-#include <cstddef>
-
-// Each text is put into the program by scripts/embed.cmake under these
-// assembler names: its bytes, then a NUL that its size leaves out.
-#define BRAMBLE_EMBEDDED(symbol)                                            \
-  extern const char symbol[] __asm__("bramble_embedded_" #symbol);          \
-  extern const std::size_t symbol##Size __asm__("bramble_embedded_" #symbol \
-                                                "_size")
+#include "scripts/embedded.h"
 
 namespace bramble {
 namespace embedded {

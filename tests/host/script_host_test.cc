@@ -5,6 +5,8 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/gb18030.h"
@@ -334,6 +336,100 @@ TEST_F(DecoderNativesTest, RunAsyncWaitsForThePromise) {
   EXPECT_EQ(host_.RunAsync("loops", ""), "");
   EXPECT_EQ(host_.GetError().Number, FormatNumber(kErrorTimedOut));
   EXPECT_EQ(host_.RunAsync("twice", "c"), "cc");
+}
+
+// The deobfuscator's script from its bytecode made ahead, as the build
+// makes it for the real one.
+class WebcrackBytecodeTest : public ::testing::Test {
+ protected:
+  static constexpr std::string_view kScript =
+      "var WC = {\n"
+      "  add: function add(a, b) { return a + b; },\n"
+      "  flip: function (s) { return s.split('').reverse().join(''); },\n"
+      "};";
+  // What the tests read of WC once a host loaded it: results of both
+  // functions and the source text of one.
+  static constexpr std::string_view kUse =
+      "brambleLoadWebcrack(); WC.add(40, 2) + ' ' + WC.flip('abc') + ' ' + "
+      "WC.add.toString()";
+
+  // The bytecode of kScript, recorded after `warm_up` ran.
+  static std::string Record(std::string_view warm_up) {
+    ScriptHost maker;
+    maker.Init();
+    maker.RecordWebcrackBytecode();
+    EXPECT_TRUE(maker.DefineDecoderNatives(kScript));
+    maker.ExecuteStatement(warm_up);
+    EXPECT_EQ(maker.GetError().Number, "0") << maker.GetError().Description;
+    EXPECT_EQ(ScriptHost::LastWebcrackOrigin(), WebcrackOrigin::kSource);
+    std::string bytecode = maker.FinishWebcrackBytecode();
+    maker.Destroy();
+    return bytecode;
+  }
+
+  // kUse in a host given `bytecode`; `origin` receives where it took the
+  // script from.
+  static std::string Use(std::string_view bytecode, WebcrackOrigin* origin) {
+    ScriptHost host;
+    host.Init();
+    EXPECT_TRUE(host.DefineDecoderNatives(kScript, bytecode));
+    const std::string used = host.Eval(kUse);
+    EXPECT_EQ(host.GetError().Number, "0") << host.GetError().Description;
+    *origin = ScriptHost::LastWebcrackOrigin();
+    host.Destroy();
+    return used;
+  }
+};
+
+TEST_F(WebcrackBytecodeTest, BytecodeGivesWhatTheTextGives) {
+  const std::string expected = "42 cba function add(a, b) { return a + b; }";
+  WebcrackOrigin origin;
+  EXPECT_EQ(Use("", &origin), expected);
+  EXPECT_EQ(origin, WebcrackOrigin::kSource);
+  // Recorded with a function run and one not run, and with none run: the
+  // script's text stays with its bytecode for what is compiled later and
+  // for a function's text.
+  for (const char* warm_up :
+       {"brambleLoadWebcrack(); WC.add(1, 2)", "brambleLoadWebcrack()"}) {
+    const std::string bytecode = Record(warm_up);
+    ASSERT_FALSE(bytecode.empty()) << warm_up;
+    EXPECT_EQ(Use(bytecode, &origin), expected) << warm_up;
+    EXPECT_EQ(origin, WebcrackOrigin::kBytecode) << warm_up;
+  }
+  // Finished without a load, there is nothing to give.
+  ScriptHost idle;
+  idle.Init();
+  idle.RecordWebcrackBytecode();
+  EXPECT_EQ(idle.FinishWebcrackBytecode(), "");
+  idle.Destroy();
+}
+
+TEST_F(WebcrackBytecodeTest, BytecodeTheEngineRefusesFallsBackToTheText) {
+  const std::string good = Record("brambleLoadWebcrack(); WC.add(1, 2)");
+  ASSERT_GT(good.size(), 64u);
+  // Made by another build of the engine's library: the build id that
+  // starts the bytecode differs (its length, then its characters).
+  std::string other_build = good;
+  other_build[6] ^= 0x20;
+  std::string longer_id = good;
+  longer_id[0] ^= 0x01;
+  // Not where bytecode may start: the engine reads it in 4-byte units.
+  const std::string shifted = " " + good;
+  const std::vector<std::pair<std::string, std::string_view>> cases = {
+      {"cut in half", std::string_view(good).substr(0, good.size() / 2)},
+      {"cut after its header", std::string_view(good).substr(0, 40)},
+      {"build id", other_build},
+      {"build id length", longer_id},
+      {"misaligned", std::string_view(shifted).substr(1)},
+      {"the script's text", kScript},
+  };
+  for (const auto& [label, bytecode] : cases) {
+    WebcrackOrigin origin;
+    EXPECT_EQ(Use(bytecode, &origin),
+              "42 cba function add(a, b) { return a + b; }")
+        << label;
+    EXPECT_EQ(origin, WebcrackOrigin::kSource) << label;
+  }
 }
 
 }  // namespace
