@@ -12,6 +12,8 @@ import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscatio
 import { inlineProxyObjects } from './proxy_objects.js';
 import { unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
+import { undoDispatchers } from './dispatched_functions.js';
+import { undoLiftedFunctions } from './lifted_functions.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
 import { unflattenSwitches } from './switch_dispatch.js';
 
@@ -130,6 +132,7 @@ function returnsOnly(node) {
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
+    dispatchers: false, lifted: false,
   };
   traverse(ast, {
     noScope: true,
@@ -157,6 +160,18 @@ function survey(ast) {
       if (t.isBinaryExpression(test, {operator: '!=='}) && t.isCallExpression(test.left) &&
           test.left.arguments.length === 1 && t.isIdentifier(test.left.arguments[0])) {
         found.states = true;
+      }
+    },
+    FunctionDeclaration(path) {
+      // `function dispatch(name, flag, returnType, lengths = {...})`, and
+      // `function lifted(object, [a, b])`.
+      const params = path.node.params;
+      if (params.length === 4 && t.isAssignmentPattern(params[3]) &&
+          t.isObjectExpression(params[3].right)) {
+        found.dispatchers = true;
+      }
+      if (params.length === 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
+        found.lifted = true;
       }
     },
     'IfStatement|ConditionalExpression'(path) {
@@ -206,6 +221,16 @@ function runPasses(ast, context) {
         changed += unflattened;
         work = survey(ast);
       }
+    }
+    if (work.dispatchers || work.lifted) {
+      // Functions moved out of their places come back first, which gives
+      // the passes after them plain calls to look at.
+      const restored = (work.dispatchers ? undoDispatchers(ast) : 0) +
+          (work.lifted ? undoLiftedFunctions(ast) : 0);
+      // Both shapes are js-confuser's own, told by what they do.
+      if (restored) context.confuser = true;
+      context.decoded += restored;
+      changed += restored;
     }
     if (work.fold) changed += foldLiterals(ast);
     if (work.arrays) {
@@ -273,7 +298,7 @@ export async function undoObfuscation(code, options) {
     // Webcrack took the decoders away itself.
     context.decoded = 1;
   }
-  let name = kind;
+  let name = kind || (context.confuser ? 'js-confuser' : null);
   if (!name) {
     name = context.decoded ? 'string array' : 'escapes';
     if (!context.decoded) context.decoded = escaped;
@@ -281,7 +306,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
-    named: !!kind,
+    named: !!name && (!!kind || !!context.confuser),
     decoded: context.decoded,
     remaining,
     machines,
