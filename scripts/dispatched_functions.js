@@ -443,21 +443,6 @@ function removeUnusedHelper(programPath, name) {
   binding.path.remove();
 }
 
-export function countDispatchers(ast) {
-  let found = 0;
-  traverse(ast, {
-    noScope: true,
-    FunctionDeclaration(path) {
-      const params = path.node.params;
-      if (params.length === 4 && t.isAssignmentPattern(params[3]) &&
-          t.isObjectExpression(params[3].right)) {
-        found += 1;
-      }
-    },
-  });
-  return found;
-}
-
 // Puts the functions of every dispatcher that can be undone back; gives
 // how many dispatchers went.
 export function undoDispatchers(ast) {

@@ -298,17 +298,6 @@ function restore(plan) {
   plan.lifted.remove();
 }
 
-export function countLiftedFunctions(ast) {
-  let found = 0;
-  for (const statement of ast.program.body) {
-    if (t.isFunctionDeclaration(statement) && statement.params.length === 2 &&
-        t.isIdentifier(statement.params[0]) && t.isArrayPattern(statement.params[1])) {
-      found += 1;
-    }
-  }
-  return found;
-}
-
 // Puts every lifted function that can be undone back; gives how many went.
 export function undoLiftedFunctions(ast) {
   let undone = 0;

@@ -306,7 +306,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
-    named: !!name && (!!kind || !!context.confuser),
+    named: !!kind || !!context.confuser,
     decoded: context.decoded,
     remaining,
     machines,
