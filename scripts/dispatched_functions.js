@@ -61,7 +61,10 @@ function functionTable(node) {
   if (!t.isObjectExpression(node) || !node.properties.length) return null;
   const table = new Map();
   for (const property of node.properties) {
-    if (!t.isObjectProperty(property) || property.computed) return null;
+    if (!t.isObjectProperty(property) ||
+        (property.computed && !t.isStringLiteral(property.key))) {
+      return null;
+    }
     const key = keyName(property.key);
     const fn = property.value;
     if (key === undefined || table.has(key) || !t.isFunctionExpression(fn) || fn.id ||
@@ -76,7 +79,8 @@ function functionTable(node) {
 // `lengths = {key: 2, ...}`: its numbers only.
 function isLengthTable(node) {
   return t.isObjectExpression(node) && node.properties.every((property) =>
-    t.isObjectProperty(property) && !property.computed &&
+    t.isObjectProperty(property) &&
+      (!property.computed || t.isStringLiteral(property.key)) &&
       keyName(property.key) !== undefined && t.isNumericLiteral(property.value));
 }
 
@@ -121,8 +125,9 @@ function numbered(path, table) {
           // Written as a name, as minified code writes it.
           const key = t.identifier('S');
           number(key, 'name', inner.node.value, strings, 'S');
-          undo.push([inner.parent, 'key', inner.node]);
+          undo.push([inner.parent, 'key', inner.node], [inner.parent, 'computed', inner.parent.computed]);
           inner.parent.key = key;
+          inner.parent.computed = false;
           return;
         }
         number(inner.node, 'value', inner.node.value, strings, 'S');

@@ -42,8 +42,8 @@ function onlyReturn(body) {
 // What one method of the object stands for: {key, kind: 'get' | 'set' |
 // 'typeof' | 'call', name}, or null.
 function accessorOf(method) {
-  if (!t.isObjectMethod(method) || method.computed || method.async || method.generator) return null;
-  const key = keyOf(method.key, false);
+  if (!t.isObjectMethod(method) || method.async || method.generator) return null;
+  const key = keyOf(method.key, method.computed);
   if (key === undefined) return null;
   const returned = onlyReturn(method.body);
   if (method.kind === 'get' && !method.params.length) {

@@ -222,21 +222,23 @@ function runPasses(ast, context) {
         work = survey(ast);
       }
     }
+    if (work.fold) changed += foldLiterals(ast);
+    if (work.arrays) {
+      const inlined = inlineConstantArrays(ast);
+      context.decoded += inlined;
+      changed += inlined;
+    }
     if (work.dispatchers || work.lifted) {
-      // Functions moved out of their places come back first, which gives
-      // the passes after them plain calls to look at.
+      // Functions moved out of their places, once the pieces of strings
+      // the dispatcher compares are whole again (hidden ones, once the
+      // decoders below gave them back): before the decoders, which would
+      // take a function that reads the dispatcher's arguments for one.
       const restored = (work.dispatchers ? undoDispatchers(ast) : 0) +
           (work.lifted ? undoLiftedFunctions(ast) : 0);
       // Both shapes are js-confuser's own, told by what they do.
       if (restored) context.confuser = true;
       context.decoded += restored;
       changed += restored;
-    }
-    if (work.fold) changed += foldLiterals(ast);
-    if (work.arrays) {
-      const inlined = inlineConstantArrays(ast);
-      context.decoded += inlined;
-      changed += inlined;
     }
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;

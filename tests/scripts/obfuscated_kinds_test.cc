@@ -479,6 +479,17 @@ TEST(ObfuscatedKindsTest, JsConfuserMovedFunctionsComeBackAsFunctions) {
        kMoved,
        {"plain", "Hello"},
        {" += ", "(\"q\")"}},
+      // The dispatcher's flags and the objects' keys hidden in decoders,
+      // pieces and a shared array.
+      {"flattening and dispatcher with their strings hidden",
+       "js-confuser",
+       R"({"flatten": true, "dispatcher": true, "stringConcealing": true,)"
+       R"( "stringSplitting": true, "duplicateLiteralsRemoval": true,)"
+       R"( "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"function twice(text) {", "count += by;", "function add(k) {"}},
       {"flattening and dispatcher",
        "js-confuser",
        R"({"flatten": true, "dispatcher": true, "seed": 5})",
