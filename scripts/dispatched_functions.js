@@ -33,7 +33,7 @@
 // the cache is one of these shapes and no function reads `this`,
 // `arguments` or the dispatcher's own variables; otherwise all stays.
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
-import { freshScopes, generate, programPathOf, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, generate, memberName, programPathOf, t, traverse, treeChanged } from './babel.js';
 
 // The dispatcher's code with its names numbered ($1 name, $2 flag, $3
 // returnType, $4 lengths, $5 output, $6 fns, $7 payload, $12 the length
@@ -48,12 +48,30 @@ const DISPATCHER_CODES = new Set([
       'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);},' +
       '$11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
       'else{$5=$6[$1]();}return $3==="S2"?{S3:$5}:$5;}',
+  // Its variables moved among the parameters, written and minified.
+  'function D($1,$2,$3,$4={},$5,$6){$5=undefined;$6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
+      'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);},$11;' +
+      '$11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
+      'else{$5=$6[$1]();}if($3==="S2"){return{S3:$5};}else{return $5;}}',
+  'function D($1,$2,$3,$4={},$5,$6){$5=void 0;$6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
+      'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);},$11;' +
+      '$11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
+      'else{$5=$6[$1]();}return $3==="S2"?{S3:$5}:$5;}',
 ]);
 
 function keyName(node) {
   if (t.isStringLiteral(node)) return node.value;
   if (t.isIdentifier(node)) return node.name;
   return undefined;
+}
+
+// A parameter that only stands for a variable of the function (the
+// functions are called without arguments): `name` or `name = literal`.
+function isMovedVariable(param) {
+  if (t.isIdentifier(param)) return true;
+  return t.isAssignmentPattern(param) && t.isIdentifier(param.left) &&
+      (t.isLiteral(param.right) && !t.isTemplateLiteral(param.right) ||
+       t.isIdentifier(param.right, {name: 'undefined'}));
 }
 
 // `{key: function () {...}, ...}`: the functions by key, or null.
@@ -68,7 +86,7 @@ function functionTable(node) {
     const key = keyName(property.key);
     const fn = property.value;
     if (key === undefined || table.has(key) || !t.isFunctionExpression(fn) || fn.id ||
-        fn.params.length || fn.async || fn.generator) {
+        !fn.params.every(isMovedVariable) || fn.async || fn.generator) {
       return null;
     }
     table.set(key, property);
@@ -118,7 +136,10 @@ function numbered(path, table) {
           return;
         }
         const name = inner.node.name;
-        number(inner.node, 'name', inner.scope.getBinding(name) || name, names, '$');
+        const binding = inner.scope.getBinding(name);
+        // The value undefined, which is no role.
+        if (!binding && name === 'undefined') return;
+        number(inner.node, 'name', binding || name, names, '$');
       },
       StringLiteral(inner) {
         if (t.isObjectProperty(inner.parent) && inner.key === 'key') {
@@ -152,19 +173,23 @@ function numbered(path, table) {
 // A dispatcher at `path` with its parts, or null.
 function dispatcherAt(path) {
   const node = path.node;
-  if (!node.id || node.async || node.generator || node.params.length !== 4 ||
+  if (!node.id || node.async || node.generator || node.params.length < 4 ||
       !t.isAssignmentPattern(node.params[3]) || !isLengthTable(node.params[3].right)) {
     return null;
   }
-  let tablePath = null;
-  for (const statement of path.get('body.body')) {
-    if (!statement.isVariableDeclaration()) continue;
-    for (const declarator of statement.get('declarations')) {
-      if (functionTable(declarator.node.init)) tablePath = tablePath || declarator;
-    }
+  // The table, declared or (its declaration moved among the parameters)
+  // assigned.
+  let table = null;
+  for (const statement of node.body.body) {
+    const inits = t.isVariableDeclaration(statement)
+      ? statement.declarations.map((declarator) => declarator.init)
+      : t.isExpressionStatement(statement) &&
+          t.isAssignmentExpression(statement.expression, {operator: '='})
+        ? [statement.expression.right] : [];
+    table = table || inits.find((init) => functionTable(init)) || null;
   }
-  if (!tablePath) return null;
-  const seen = numbered(path, tablePath.node.init);
+  if (!table) return null;
+  const seen = numbered(path, table);
   if (!seen || !DISPATCHER_CODES.has(seen.code)) return null;
   const binding = path.scope.parent.getBinding(node.id.name);
   const payload = seen.names[7];
@@ -176,7 +201,7 @@ function dispatcherAt(path) {
   return {
     path, binding, payload, cache,
     lengthHelper: seen.names[12],
-    table: functionTable(tablePath.node.init),
+    table: functionTable(table),
     flags: {clear: seen.strings[0], reference: seen.strings[1],
             object: seen.strings[2], property: seen.strings[3]},
   };
@@ -227,11 +252,33 @@ function dispatchOf(ref, dispatcher) {
   return {kind: 'call', key, whole: sequence, args: first.right.elements, payloadUse: first.left};
 }
 
-// `var [a, b] = payload` opening a function: its parameters, or [] when it
-// reads no payload; null when the function does something else with it.
+// `if (!inner) { inner = function () {...}; }`: a function declaration of
+// the body, moved among the parameters; it runs nothing.
+function isMovedFunction(statement, fnNode) {
+  if (!t.isIfStatement(statement) || statement.alternate ||
+      !t.isUnaryExpression(statement.test, {operator: '!'}) ||
+      !t.isIdentifier(statement.test.argument)) {
+    return false;
+  }
+  const name = statement.test.argument.name;
+  const block = statement.consequent;
+  const only = t.isBlockStatement(block) && block.body.length === 1 ? block.body[0] : block;
+  return t.isExpressionStatement(only) &&
+      t.isAssignmentExpression(only.expression, {operator: '='}) &&
+      t.isIdentifier(only.expression.left, {name}) &&
+      t.isFunctionExpression(only.expression.right) &&
+      fnNode.params.some((p) => t.isIdentifier(p, {name}));
+}
+
+// `var [a, b] = payload` opening a function (after the functions moved
+// among its parameters): {params, read, at} with its parameters, or []
+// when it reads no payload; null when the function does something else
+// with it.
 function parametersOf(fnPath, dispatcher) {
   const body = fnPath.node.body.body;
-  const first = body[0];
+  let at = 0;
+  while (at < body.length && isMovedFunction(body[at], fnPath.node)) at += 1;
+  const first = body[at];
   if (!t.isVariableDeclaration(first, {kind: 'var'})) return {params: [], read: null};
   const declarator = first.declarations[0];
   if (!t.isArrayPattern(declarator.id) || !t.isIdentifier(declarator.init) ||
@@ -246,7 +293,7 @@ function parametersOf(fnPath, dispatcher) {
     },
   });
   if (defaults || declarator.id.elements.some((e) => e === null)) return null;
-  return {params: declarator.id.elements, read: declarator.init};
+  return {params: declarator.id.elements, read: declarator.init, at};
 }
 
 // Whether the function reads `this`, `arguments`, `new.target`, or calls
@@ -348,12 +395,22 @@ function planFor(dispatcher) {
       !onlyUses(dispatcher.cache, dispatcher, new Set())) {
     return null;
   }
-  const cacheInit = dispatcher.cache.path.node.init;
+  const cacheInit = startValue(dispatcher.cache);
   if (!t.isCallExpression(cacheInit) || cacheInit.arguments.length !== 1 ||
       !t.isNullLiteral(cacheInit.arguments[0]) || !t.isMemberExpression(cacheInit.callee) ||
       !t.isIdentifier(cacheInit.callee.object, {name: 'Object'}) ||
-      dispatcher.path.scope.getBinding('Object')) {
+      memberName(cacheInit.callee) !== 'create' ||
+      dispatcher.path.scope.getBinding('Object') ||
+      !isUndefined(startValue(dispatcher.payload), dispatcher.path.scope)) {
     return null;
+  }
+  for (const fn of functions.values()) {
+    // The function's variables moved among its parameters go back into
+    // its body; one that is also a parameter would start otherwise.
+    const params = new Set(fn.params.flatMap((p) => Object.keys(t.getBindingIdentifiers(p))));
+    if (fn.fnPath.node.params.some((p) => params.has(t.isIdentifier(p) ? p.name : p.left.name))) {
+      return null;
+    }
   }
   return {uses, functions};
 }
@@ -371,6 +428,29 @@ function propertyPath(dispatcher, property) {
   return found;
 }
 
+// `name = value;` beside the declaration of `name`, in the same block:
+// where its value goes when the declaration is moved to the top of the
+// block. The path of the assignment, or null.
+function settingBeside(binding) {
+  const block = binding.path.parentPath.parentPath;
+  const found = binding.constantViolations.filter((v) => v !== binding.path &&
+      v.isAssignmentExpression({operator: '='}) && v.parentPath.isExpressionStatement() &&
+      v.parentPath.parentPath === block && t.isIdentifier(v.node.left));
+  return found.length === 1 && !binding.path.node.init ? found[0] : null;
+}
+
+// What a variable starts with: its declaration's value or the one
+// assigned beside it (undefined when there is none).
+function startValue(binding) {
+  const beside = settingBeside(binding);
+  return beside ? beside.node.right : binding.path.node.init;
+}
+
+function isUndefined(node, scope) {
+  return !node || (t.isIdentifier(node, {name: 'undefined'}) && !scope.getBinding('undefined')) ||
+      (t.isUnaryExpression(node, {operator: 'void'}) && t.isNumericLiteral(node.argument));
+}
+
 // Whether a variable is declared bare (or by `declarator` alone) in the
 // dispatcher's scope, never written again but by the dispatcher, and read
 // only inside the dispatcher or at `allowed`.
@@ -383,8 +463,9 @@ function onlyUses(binding, dispatcher, allowed) {
     if (allowed.has(ref.node)) continue;
     if (!insideDispatcherCode(ref, dispatcher)) return false;
   }
+  const beside = settingBeside(binding);
   for (const violation of binding.constantViolations) {
-    if (violation === binding.path) continue;
+    if (violation === binding.path || violation === beside) continue;
     if (allowed.has(violation.node.left)) continue;
     if (!insideDispatcherCode(violation, dispatcher)) return false;
   }
@@ -401,9 +482,52 @@ function insideDispatcherCode(path, dispatcher) {
 }
 
 function removeDeclarator(binding) {
+  const beside = settingBeside(binding);
+  if (beside) beside.parentPath.remove();
   const declaration = binding.path.parentPath;
   if (declaration.node.declarations.length === 1) declaration.remove();
   else binding.path.remove();
+}
+
+// Whether `name` is assigned anywhere in `node` but by `except`.
+function assignedElsewhere(node, name, except) {
+  let assigned = false;
+  traverse(node, {
+    noScope: true,
+    'AssignmentExpression|UpdateExpression|ForXStatement|VariableDeclarator|Function'(path) {
+      if (path.node === except) return;
+      const target = path.isAssignmentExpression() ? path.node.left
+        : path.isUpdateExpression() ? path.node.argument
+          : path.isVariableDeclarator() ? path.node.id
+            : path.isFunction() ? path.node.id : path.node.left;
+      if (path.isFunction() && path.node.params.some((p) => t.getBindingIdentifiers(p)[name])) {
+        // A function of its own by that name, inside.
+        path.skip();
+        return;
+      }
+      if (target && t.getBindingIdentifiers(target)[name]) assigned = true;
+    },
+  });
+  return assigned;
+}
+
+// The functions a body declared that were moved among the parameters as
+// `if (!inner) { inner = function () {...}; }` at its start become
+// declarations again (they were set before anything could read them)
+// when nothing else assigns their names; gives their names.
+function declareMovedFunctions(fnNode, body) {
+  const names = new Set();
+  for (let at = 0; at < body.length && isMovedFunction(body[at], fnNode); at += 1) {
+    const statement = body[at];
+    const assignment = t.isBlockStatement(statement.consequent)
+      ? statement.consequent.body[0].expression : statement.consequent.expression;
+    const name = assignment.left.name;
+    if (names.has(name) || assignedElsewhere(fnNode.body, name, assignment)) continue;
+    const fn = assignment.right;
+    body[at] = t.functionDeclaration(t.identifier(name), fn.params, fn.body, fn.generator, fn.async);
+    names.add(name);
+  }
+  return names;
 }
 
 function undoDispatcher(dispatcher, plan, taken) {
@@ -420,9 +544,15 @@ function undoDispatcher(dispatcher, plan, taken) {
     const node = fn.fnPath.node;
     const body = node.body.body;
     if (fn.read) {
-      const opening = body[0];
-      if (opening.declarations.length === 1) body.shift();
+      const opening = body[fn.at];
+      if (opening.declarations.length === 1) body.splice(fn.at, 1);
       else opening.declarations.shift();
+    }
+    const moved = declareMovedFunctions(node, body);
+    const variables = node.params.filter((p) => !moved.has(t.isIdentifier(p) ? p.name : ''));
+    if (variables.length) {
+      body.unshift(t.variableDeclaration('var', variables.map((p) => t.isIdentifier(p)
+        ? t.variableDeclarator(p) : t.variableDeclarator(p.left, p.right))));
     }
     const declaration = t.functionDeclaration(t.identifier(names.get(key)), fn.params, node.body);
     declarations.push(declaration);

@@ -163,10 +163,11 @@ function survey(ast) {
       }
     },
     FunctionDeclaration(path) {
-      // `function dispatch(name, flag, returnType, lengths = {...})`, and
+      // `function dispatch(name, flag, returnType, lengths = {...})` (its
+      // variables maybe moved among the parameters after them), and
       // `function lifted(object, [a, b])`.
       const params = path.node.params;
-      if (params.length === 4 && t.isAssignmentPattern(params[3]) &&
+      if (params.length >= 4 && t.isAssignmentPattern(params[3]) &&
           t.isObjectExpression(params[3].right)) {
         found.dispatchers = true;
       }

@@ -479,6 +479,16 @@ TEST(ObfuscatedKindsTest, JsConfuserMovedFunctionsComeBackAsFunctions) {
        kMoved,
        {"plain", "Hello"},
        {" += ", "(\"q\")"}},
+      // Variables and inner functions moved among the parameters: a
+      // dispatcher inside a dispatched function comes back too.
+      {"dispatcher with declarations moved, renamed and minified",
+       "js-confuser",
+       R"({"dispatcher": true, "movedDeclarations": true, "minify": true,)"
+       R"( "renameVariables": true, "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {" += ", "(\"q\")"}},
       // The dispatcher's flags and the objects' keys hidden in decoders,
       // pieces and a shared array.
       {"flattening and dispatcher with their strings hidden",
