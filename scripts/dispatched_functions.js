@@ -34,6 +34,7 @@
 // `arguments` or the dispatcher's own variables; otherwise all stays.
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
 import { freshScopes, generate, memberName, programPathOf, t, traverse, treeChanged } from './babel.js';
+import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
 
 // The dispatcher's code with its names numbered ($1 name, $2 flag, $3
 // returnType, $4 lengths, $5 output, $6 fns, $7 payload, $12 the length
@@ -63,15 +64,6 @@ function keyName(node) {
   if (t.isStringLiteral(node)) return node.value;
   if (t.isIdentifier(node)) return node.name;
   return undefined;
-}
-
-// A parameter that only stands for a variable of the function (the
-// functions are called without arguments): `name` or `name = literal`.
-function isMovedVariable(param) {
-  if (t.isIdentifier(param)) return true;
-  return t.isAssignmentPattern(param) && t.isIdentifier(param.left) &&
-      (t.isLiteral(param.right) && !t.isTemplateLiteral(param.right) ||
-       t.isIdentifier(param.right, {name: 'undefined'}));
 }
 
 // `{key: function () {...}, ...}`: the functions by key, or null.
@@ -252,24 +244,6 @@ function dispatchOf(ref, dispatcher) {
   return {kind: 'call', key, whole: sequence, args: first.right.elements, payloadUse: first.left};
 }
 
-// `if (!inner) { inner = function () {...}; }`: a function declaration of
-// the body, moved among the parameters; it runs nothing.
-function isMovedFunction(statement, fnNode) {
-  if (!t.isIfStatement(statement) || statement.alternate ||
-      !t.isUnaryExpression(statement.test, {operator: '!'}) ||
-      !t.isIdentifier(statement.test.argument)) {
-    return false;
-  }
-  const name = statement.test.argument.name;
-  const block = statement.consequent;
-  const only = t.isBlockStatement(block) && block.body.length === 1 ? block.body[0] : block;
-  return t.isExpressionStatement(only) &&
-      t.isAssignmentExpression(only.expression, {operator: '='}) &&
-      t.isIdentifier(only.expression.left, {name}) &&
-      t.isFunctionExpression(only.expression.right) &&
-      fnNode.params.some((p) => t.isIdentifier(p, {name}));
-}
-
 // `var [a, b] = payload` opening a function (after the functions moved
 // among its parameters): {params, read, at} with its parameters, or []
 // when it reads no payload; null when the function does something else
@@ -277,7 +251,7 @@ function isMovedFunction(statement, fnNode) {
 function parametersOf(fnPath, dispatcher) {
   const body = fnPath.node.body.body;
   let at = 0;
-  while (at < body.length && isMovedFunction(body[at], fnPath.node)) at += 1;
+  while (at < body.length && isMovedFunction(body[at], fnPath.node.params)) at += 1;
   const first = body[at];
   if (!t.isVariableDeclaration(first, {kind: 'var'})) return {params: [], read: null};
   const declarator = first.declarations[0];
@@ -489,47 +463,6 @@ function removeDeclarator(binding) {
   else binding.path.remove();
 }
 
-// Whether `name` is assigned anywhere in `node` but by `except`.
-function assignedElsewhere(node, name, except) {
-  let assigned = false;
-  traverse(node, {
-    noScope: true,
-    'AssignmentExpression|UpdateExpression|ForXStatement|VariableDeclarator|Function'(path) {
-      if (path.node === except) return;
-      const target = path.isAssignmentExpression() ? path.node.left
-        : path.isUpdateExpression() ? path.node.argument
-          : path.isVariableDeclarator() ? path.node.id
-            : path.isFunction() ? path.node.id : path.node.left;
-      if (path.isFunction() && path.node.params.some((p) => t.getBindingIdentifiers(p)[name])) {
-        // A function of its own by that name, inside.
-        path.skip();
-        return;
-      }
-      if (target && t.getBindingIdentifiers(target)[name]) assigned = true;
-    },
-  });
-  return assigned;
-}
-
-// The functions a body declared that were moved among the parameters as
-// `if (!inner) { inner = function () {...}; }` at its start become
-// declarations again (they were set before anything could read them)
-// when nothing else assigns their names; gives their names.
-function declareMovedFunctions(fnNode, body) {
-  const names = new Set();
-  for (let at = 0; at < body.length && isMovedFunction(body[at], fnNode); at += 1) {
-    const statement = body[at];
-    const assignment = t.isBlockStatement(statement.consequent)
-      ? statement.consequent.body[0].expression : statement.consequent.expression;
-    const name = assignment.left.name;
-    if (names.has(name) || assignedElsewhere(fnNode.body, name, assignment)) continue;
-    const fn = assignment.right;
-    body[at] = t.functionDeclaration(t.identifier(name), fn.params, fn.body, fn.generator, fn.async);
-    names.add(name);
-  }
-  return names;
-}
-
 function undoDispatcher(dispatcher, plan, taken) {
   const names = new Map();
   for (const key of plan.functions.keys()) names.set(key, freshName(key, taken));
@@ -548,12 +481,8 @@ function undoDispatcher(dispatcher, plan, taken) {
       if (opening.declarations.length === 1) body.splice(fn.at, 1);
       else opening.declarations.shift();
     }
-    const moved = declareMovedFunctions(node, body);
-    const variables = node.params.filter((p) => !moved.has(t.isIdentifier(p) ? p.name : ''));
-    if (variables.length) {
-      body.unshift(t.variableDeclaration('var', variables.map((p) => t.isIdentifier(p)
-        ? t.variableDeclarator(p) : t.variableDeclarator(p.left, p.right))));
-    }
+    const variables = movedVariables(node.params, declareMovedFunctions(node.params, node.body));
+    if (variables) body.unshift(variables);
     const declaration = t.functionDeclaration(t.identifier(names.get(key)), fn.params, node.body);
     declarations.push(declaration);
   }

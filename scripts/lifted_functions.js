@@ -23,6 +23,7 @@
 // reads no `this` or `arguments` of its own, uses its object only as above,
 // and every name in it means the same inside the function it goes back to.
 import { freshScopes, programPathOf, t, treeChanged } from './babel.js';
+import { declareMovedFunctions, isMovedVariable, movedVariables } from './moved_declarations.js';
 
 function keyOf(node, computed) {
   if (computed) return t.isStringLiteral(node) ? node.value : undefined;
@@ -256,9 +257,16 @@ function namesMeanTheSame(lifted, wrapper) {
 // The plan for the lifted function at `lifted`, or null.
 function planFor(lifted) {
   const node = lifted.node;
-  if (node.generator || node.body.directives.length || node.params.length !== 2 ||
+  if (node.generator || node.body.directives.length || node.params.length < 2 ||
       !t.isIdentifier(node.params[0]) || !t.isArrayPattern(node.params[1]) ||
       node.params[1].elements.some((e) => e === null)) {
+    return null;
+  }
+  // Variables of its own after them, which js-confuser moved there.
+  const moved = node.params.slice(2);
+  const params = new Set(Object.keys(t.getBindingIdentifiers(node.params[1])));
+  if (!moved.every(isMovedVariable) ||
+      moved.some((p) => params.has(t.isIdentifier(p) ? p.name : p.left.name))) {
     return null;
   }
   const binding = lifted.scope.parent.getBinding(node.id.name);
@@ -293,8 +301,12 @@ function restore(plan) {
     member.replaceWith(entry.kind === 'typeof' ? t.unaryExpression('typeof', name) : name);
   }
   const wrapper = plan.wrapper.node;
-  wrapper.params = plan.lifted.node.params[1].elements;
-  wrapper.body = plan.lifted.node.body;
+  const lifted = plan.lifted.node;
+  const moved = lifted.params.slice(2);
+  const variables = movedVariables(moved, declareMovedFunctions(moved, lifted.body));
+  if (variables) lifted.body.body.unshift(variables);
+  wrapper.params = lifted.params[1].elements;
+  wrapper.body = lifted.body;
   plan.lifted.remove();
 }
 
@@ -305,7 +317,7 @@ export function undoLiftedFunctions(ast) {
     freshScopes();
     const programPath = programPathOf(ast);
     const candidates = programPath.get('body').filter((statement) =>
-      statement.isFunctionDeclaration() && statement.node.params.length === 2 &&
+      statement.isFunctionDeclaration() && statement.node.params.length >= 2 &&
         t.isArrayPattern(statement.node.params[1]));
     const plans = candidates.map(planFor).filter(Boolean);
     // A wrapper inside another lifted function moves with it: it waits

@@ -171,7 +171,7 @@ function survey(ast) {
           t.isObjectExpression(params[3].right)) {
         found.dispatchers = true;
       }
-      if (params.length === 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
+      if (params.length >= 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
         found.lifted = true;
       }
     },

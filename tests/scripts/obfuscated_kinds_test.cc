@@ -469,6 +469,13 @@ TEST(ObfuscatedKindsTest, JsConfuserMovedFunctionsComeBackAsFunctions) {
        {"plain", "Hello"},
        {"function twice(text) {", "count += by;", "typeof count + \":\"",
         "function add(k) {", "return [twice(\"plain\"), bump(2)"}},
+      {"flattening with declarations moved",
+       "js-confuser",
+       R"({"flatten": true, "movedDeclarations": true, "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"function twice(text) {", "count += by;", "function add(k) {"}},
       // Renaming gives a lifted function's variables the names of the ones
       // its object stood for; they are renamed again.
       {"flattening, renamed",
