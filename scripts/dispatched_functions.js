@@ -378,6 +378,7 @@ function planFor(dispatcher) {
       !isUndefined(startValue(dispatcher.payload), dispatcher.path.scope)) {
     return null;
   }
+  if (!helperDoesNothingElse(dispatcher)) return null;
   for (const fn of functions.values()) {
     // The function's variables moved among its parameters go back into
     // its body; one that is also a parameter would start otherwise.
@@ -400,6 +401,30 @@ function propertyPath(dispatcher, property) {
     },
   });
   return found;
+}
+
+// js-confuser's helper that sets a function's `length`, as written and
+// minified.
+const LENGTH_HELPER = new RegExp(
+    '^function [\\w$]+\\(([\\w$]+),([\\w$]+)=1\\)\\{' +
+    'Object(?:\\.defineProperty|\\[(["\'])defineProperty\\3\\])\\(\\1,(["\'])length\\4,\\{' +
+    '(?:(["\'])value\\5|value):\\2,(?:(["\'])configurable\\6|configurable):(?:false|!1)\\}\\);' +
+    'return \\1;\\}$');
+
+// Whether the helper a wrapper's length is set with (called only when the
+// lengths table has a number for the function) does nothing but that:
+// empty, or js-confuser's own; then the wrappers that go take nothing else
+// with them.
+function helperDoesNothingElse(dispatcher) {
+  if (!dispatcher.path.node.params[3].right.properties.length) return true;
+  const helper = dispatcher.lengthHelper;
+  if (!helper || typeof helper === 'string' || !helper.path.isFunctionDeclaration() ||
+      helper.constantViolations.length) {
+    return false;
+  }
+  const node = helper.path.node;
+  if (!node.params.length && !node.body.body.length) return true;
+  return LENGTH_HELPER.test(generate(node, true)) && !helper.path.scope.getBinding('Object');
 }
 
 // `name = value;` beside the declaration of `name`, in the same block:
