@@ -14,6 +14,8 @@ import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
+import { undoDispatchers } from './dispatched_functions.js';
+import { undoLiftedFunctions } from './lifted_functions.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
 import { unflattenSwitches } from './switch_dispatch.js';
 
@@ -132,7 +134,7 @@ function returnsOnly(node) {
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
-    scrambled: false, operators: false,
+    scrambled: false, operators: false, dispatchers: false, lifted: false,
   };
   traverse(ast, {
     noScope: true,
@@ -162,6 +164,23 @@ function survey(ast) {
         found.states = true;
       }
     },
+    FunctionDeclaration(path) {
+      // `function dispatch(name, flag, returnType, lengths = {...})` (its
+      // variables maybe moved among the parameters after them), and
+      // `function lifted(object, [a, b])`.
+      const params = path.node.params;
+      if (params.length >= 4 && t.isAssignmentPattern(params[3]) &&
+          t.isObjectExpression(params[3].right)) {
+        found.dispatchers = true;
+      }
+      if (params.length >= 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
+        found.lifted = true;
+      }
+      // `function f() { f = function () {}; }` and `function calc(op, a,
+      // b) { switch (op) {...} }`.
+      if (isSelfEmptying(path.node)) found.scrambled = true;
+      if (operatorsByKey(path.node)) found.operators = true;
+    },
     'IfStatement|ConditionalExpression'(path) {
       if (isLiteral(path.node.test)) found.dead = true;
     },
@@ -178,10 +197,6 @@ function survey(ast) {
     },
     ObjectProperty(path) {
       if (returnsOnly(path.node.value)) found.proxies = true;
-    },
-    FunctionDeclaration(path) {
-      if (isSelfEmptying(path.node)) found.scrambled = true;
-      if (operatorsByKey(path.node)) found.operators = true;
     },
     ObjectMethod(path) {
       if (path.node.body.body.length === 1) found.proxies = true;
@@ -220,14 +235,28 @@ function runPasses(ast, context) {
       context.decoded += inlined;
       changed += inlined;
     }
+    // Statements gathered into calls and operators behind a function: the
+    // shapes of the passes after these come back first.
+    if (work.scrambled) changed += unscrambleStatements(ast);
+    if (work.operators) changed += inlineOperatorFunctions(ast);
+    if (work.dispatchers || work.lifted) {
+      // Functions moved out of their places, once the pieces of strings
+      // the dispatcher compares are whole again (hidden ones, once the
+      // decoders below gave them back): before the decoders, which would
+      // take a function that reads the dispatcher's arguments for one.
+      const restored = (work.dispatchers ? undoDispatchers(ast) : 0) +
+          (work.lifted ? undoLiftedFunctions(ast) : 0);
+      // Both shapes are js-confuser's own, told by what they do.
+      if (restored) context.confuser = true;
+      context.decoded += restored;
+      changed += restored;
+    }
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
-    if (work.scrambled) changed += unscrambleStatements(ast);
-    if (work.operators) changed += inlineOperatorFunctions(ast);
     if (work.proxies) changed += inlineProxyObjects(ast);
     if (work.dead) changed += removeDeadBranches(ast);
     if (work.dispatch) changed += unflattenSwitches(ast);
@@ -282,7 +311,7 @@ export async function undoObfuscation(code, options) {
     // Webcrack took the decoders away itself.
     context.decoded = 1;
   }
-  let name = kind;
+  let name = kind || (context.confuser ? 'js-confuser' : null);
   if (!name) {
     name = context.decoded ? 'string array' : 'escapes';
     if (!context.decoded) context.decoded = escaped;
@@ -290,7 +319,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
-    named: !!kind,
+    named: !!kind || !!context.confuser,
     decoded: context.decoded,
     remaining,
     machines,

@@ -954,9 +954,29 @@ var Unpacker = (function () {
         return /(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src);
     }
 
+    // js-confuser's dispatcher (`function dispatch(name, flag, returnType,
+    // lengths = {...})`, which calls `fns[name].apply(this)` and caches
+    // `cache[name] || (cache[name] = create())`) and the functions its
+    // flattening lifts (`function lifted(object, [a, b])`, called from
+    // `function (...args) { var object = {...`). Each test starts at a
+    // word or mark of its own, which keeps them cheap on large plain text;
+    // what they find is a guess, named only once the passes undo it.
+    var DISPATCHER_HEAD = /function\s*[\w$]+\s*\(\s*[\w$]+\s*,\s*[\w$]+\s*,\s*[\w$]+\s*,\s*[\w$]+\s*=\s*\{/;
+    var DISPATCHER_APPLY = /\]\s*\.\s*apply\s*\(\s*this\s*\)/;
+    var DISPATCHER_CACHE = /\|\|\s*\(\s*[\w$]+\s*\[\s*[\w$]+\s*\]\s*=\s*[\w$]+\s*\(\s*\)\s*\)/;
+    var LIFTED_HEAD = /function\s*[\w$]+\s*\(\s*[\w$]+\s*,\s*\[/;
+    var LIFTED_WRAPPER = /\.\.\.\s*[\w$]+\s*\)\s*\{\s*var\s+[\w$]+\s*=\s*\{/;
+
+    function showsMovedFunctions(src) {
+        return (DISPATCHER_HEAD.test(src) && DISPATCHER_APPLY.test(src) &&
+                DISPATCHER_CACHE.test(src)) ||
+            (LIFTED_HEAD.test(src) && LIFTED_WRAPPER.test(src));
+    }
+
     function showsStringArray(src) {
         if (namesObfuscator(src) || ESCAPED_STRINGS.test(src)) return true;
         if (readsLiteralArray(src)) return true;
+        if (showsMovedFunctions(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
         // Five calls, three of them different: a library that repeats one
         // call to a constructor with a hex size is no decoder's user.

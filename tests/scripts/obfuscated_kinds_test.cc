@@ -422,6 +422,190 @@ TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
   }
 }
 
+// Calls with and without arguments, a function used as a value and with
+// `new`, one that reads `this` (which js-confuser leaves where it is), a
+// variable of the program written and tested inside a function, and a
+// closure: what js-confuser's dispatcher and flattening move.
+const std::string kMoved =
+    "var count = 0;\n"
+    "function twice(text) { return text + text.length * 2; }\n"
+    "function bump(by) { count += by; return typeof count + ':' + count + "
+    "twice('q'); }\n"
+    "function make(start) {\n"
+    "  var total = start;\n"
+    "  function add(k) { total = total + k; return total; }\n"
+    "  return add;\n"
+    "}\n"
+    "function hello() { return 'Hello'; }\n"
+    "function Point(x) { this.x = x; }\n"
+    "function results() {\n"
+    "  var a = make(3);\n"
+    "  var f = twice;\n"
+    "  return [twice('plain'), bump(2), bump(5), a(4), a(1), count, hello(), "
+    "f('x'),\n"
+    "          new Point(2).x, [1, 2, 3].map(function (n) { return n * n; "
+    "}).join()];\n"
+    "}\n";
+
+// What the dispatcher and the flattening leave: the dispatcher's call of a
+// function of its table, and a lifted function with its object before an
+// array of the parameters.
+bool HasMovedFunctions(const std::string& code) {
+  static const std::regex moved(
+      R"(\]\.apply\(this\)|function [\w$]+\([\w$]+, ?\[)");
+  return std::regex_search(code, moved);
+}
+
+// The dispatcher moves every function of a scope into one object and calls
+// them through itself; the flattening lifts every function to the top of
+// the program behind an object of getters and setters for the variables it
+// uses. Both come back as functions of their own, called plainly.
+TEST(ObfuscatedKindsTest, JsConfuserMovedFunctionsComeBackAsFunctions) {
+  const std::vector<Sample> samples = {
+      {"dispatcher",
+       "js-confuser",
+       R"({"dispatcher": true})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"count += by;", "typeof count + \":\"",
+        "return text + text.length * 2;", "total = total + k;",
+        "new Point(2).x"}},
+      {"dispatcher, renamed and minified, with lengths kept",
+       "js-confuser",
+       R"({"dispatcher": true, "renameVariables": true, "identifierGenerator":)"
+       R"( "randomized", "minify": true, "compact": true,)"
+       R"( "preserveFunctionLength": true, "seed": 2})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {" += ", "(\"q\")"}},
+      {"flattening",
+       "js-confuser",
+       R"({"flatten": true})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"function twice(text) {", "count += by;", "typeof count + \":\"",
+        "function add(k) {", "return [twice(\"plain\"), bump(2)"}},
+      {"flattening with declarations moved",
+       "js-confuser",
+       R"({"flatten": true, "movedDeclarations": true, "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"function twice(text) {", "count += by;", "function add(k) {"}},
+      // Renaming gives a lifted function's variables the names of the ones
+      // its object stood for; they are renamed again.
+      {"flattening, renamed",
+       "js-confuser",
+       R"({"flatten": true, "renameVariables": true, "identifierGenerator":)"
+       R"( "mangled", "seed": 4})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {" += ", "(\"q\")"}},
+      // Variables and inner functions moved among the parameters: a
+      // dispatcher inside a dispatched function comes back too.
+      {"dispatcher with declarations moved, renamed and minified",
+       "js-confuser",
+       R"({"dispatcher": true, "movedDeclarations": true, "minify": true,)"
+       R"( "renameVariables": true, "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {" += ", "(\"q\")"}},
+      // The dispatcher's flags and the objects' keys hidden in decoders,
+      // pieces and a shared array.
+      {"flattening and dispatcher with their strings hidden",
+       "js-confuser",
+       R"({"flatten": true, "dispatcher": true, "stringConcealing": true,)"
+       R"( "stringSplitting": true, "duplicateLiteralsRemoval": true,)"
+       R"( "seed": 3})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"function twice(text) {", "count += by;", "function add(k) {"}},
+      {"flattening and dispatcher",
+       "js-confuser",
+       R"({"flatten": true, "dispatcher": true, "seed": 5})",
+       "js-confuser",
+       kMoved,
+       {"plain", "Hello"},
+       {"count += by;", "typeof count + \":\"", "total = total + k;"}},
+  };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    ASSERT_FALSE(expected.empty());
+    const std::string obfuscated = Obfuscate(sample);
+    ASSERT_EQ(Results(obfuscated), expected);
+    ASSERT_TRUE(HasMovedFunctions(obfuscated)) << obfuscated;
+    const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
+    EXPECT_FALSE(HasMovedFunctions(decoded)) << BytesToEditorUtf8(decoded);
+  }
+}
+
+// Plain code in the shapes of the dispatcher and of a lifted function, each
+// with one use that the moved functions never have: nothing names an
+// obfuscator, and it stays exactly as it is.
+TEST(ObfuscatedKindsTest, CodeShapedLikeMovedFunctionsStaysAsItIs) {
+  struct Case {
+    std::string name;
+    std::string code;
+  };
+  const std::vector<Case> cases = {
+      {"a dispatcher whose argument list is read after a call",
+       "var cache = Object.create(null);\n"
+       "var payload;\n"
+       "function route(name, flag, kind, lengths = {}) {\n"
+       "  var output;\n"
+       "  var fns = {greet: function () { var [who] = payload; "
+       "return 'Hello, ' + who; }};\n"
+       "  if (flag === 'clear') { payload = []; }\n"
+       "  if (flag === 'ref') {\n"
+       "    function create() {\n"
+       "      var fn = function (...args) { payload = args; "
+       "return fns[name].apply(this); };\n"
+       "      var length = lengths[name];\n"
+       "      if (length) { setLength(fn, length); }\n"
+       "      return fn;\n"
+       "    }\n"
+       "    output = cache[name] || (cache[name] = create());\n"
+       "  } else { output = fns[name](); }\n"
+       "  if (kind === 'obj') { return {value: output}; } else { return "
+       "output; }\n"
+       "}\n"
+       "function setLength(fn, n) {\n"
+       "  Object.defineProperty(fn, 'length', {value: n}); return fn;\n"
+       "}\n"
+       "function results() {\n"
+       "  var first = (payload = ['Ann'], route('greet'));\n"
+       "  var last = payload;\n"
+       "  return [first, (payload = ['Bo'], route('greet', 'x', "
+       "'obj').value),\n"
+       "          route('greet', 'ref')('Cy'), last.length];\n"
+       "}\n"},
+      {"a function with an object and an array of parameters, called twice",
+       "var base = 1;\n"
+       "function lifted(o, [a, b]) { return o.total + a + b; }\n"
+       "function sum(...args) {\n"
+       "  var o = {get total() { return base; }};\n"
+       "  return lifted(o, args);\n"
+       "}\n"
+       "function results() { return [sum(2, 3), lifted({total: 10}, [1, 2])]; "
+       "}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Results(c.code).find('['), std::string::npos) << Results(c.code);
+    const Unpacked result = RunUnpacker(c.code);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.text, c.code);
+    EXPECT_EQ(result.summary, "") << BytesToEditorUtf8(result.summary);
+  }
+}
+
 // The presets add transforms that rewrite the machines and their helpers
 // (renamed, hex numbers, numbers moved into arrays, calls scrambled): the
 // report says they are left, and never that it decoded them; what comes
