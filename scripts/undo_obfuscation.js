@@ -9,6 +9,8 @@ import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { unmaskVariables } from './masked_variables.js';
+import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predicates.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
@@ -130,6 +132,7 @@ function returnsOnly(node) {
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
+    predicates: false, masked: false,
   };
   traverse(ast, {
     noScope: true,
@@ -137,6 +140,16 @@ function survey(ast) {
       if (isLiteral(path.node.left) && isLiteral(path.node.right)) {
         found.fold = found.dead = true;
       }
+      // `"key" in dummy`: a test on a function that has no members.
+      if (path.node.operator === 'in' && t.isStringLiteral(path.node.left) &&
+          t.isIdentifier(path.node.right)) {
+        found.predicates = true;
+      }
+    },
+    Function(path) {
+      // `function (...slots)`: parameters and variables masked as one array.
+      const params = path.node.params;
+      if (params.length === 1 && t.isRestElement(params[0])) found.masked = true;
     },
     UnaryExpression(path) {
       if (isLiteral(path.node.argument) || t.isArrayExpression(path.node.argument)) {
@@ -216,11 +229,31 @@ function runPasses(ast, context) {
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
+    // js-confuser's tests that never change and masked variables.
+    let shapes = 0;
+    if (work.predicates) {
+      const predicates = removeOpaquePredicates(ast, context.neverCalled);
+      if (predicates) {
+        // The code that never runs goes first: it holds masked functions
+        // of its own, and names the new names would have to avoid.
+        removeDeadBranches(ast);
+        removeUncalledFunctions(ast, context.neverCalled);
+      }
+      shapes += predicates;
+    }
+    if (work.masked) {
+      shapes += unmaskVariables(ast, context.shapes + shapes > 0 || context.kind === 'js-confuser');
+    }
+    context.shapes += shapes;
+    context.decoded += shapes;
+    changed += shapes;
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
     if (work.proxies) changed += inlineProxyObjects(ast);
     if (work.dead) changed += removeDeadBranches(ast);
+    // What the dropped branches alone called.
+    if (context.neverCalled.size) changed += removeUncalledFunctions(ast, context.neverCalled);
     if (work.dispatch) changed += unflattenSwitches(ast);
     if (!changed) break;
     changes += changed;
@@ -241,7 +274,8 @@ function runPasses(ast, context) {
 export async function undoObfuscation(code, options) {
   const sandbox = options.sandbox;
   const kind = obfuscationKind(code) || (options.classic ? 'javascript-obfuscator' : null);
-  const context = {sandbox, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, failures: []};
+  const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, shapes: 0, neverCalled: new Set(),
+                   failures: []};
   let text = code;
   let changed = false;
   if (options.classic) {
@@ -274,6 +308,8 @@ export async function undoObfuscation(code, options) {
     context.decoded = 1;
   }
   let name = kind;
+  // Shapes only js-confuser leaves, undone.
+  if (!name && context.shapes) name = 'js-confuser';
   if (!name) {
     name = context.decoded ? 'string array' : 'escapes';
     if (!context.decoded) context.decoded = escaped;
@@ -281,7 +317,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
-    named: !!kind,
+    named: !!kind || context.shapes > 0,
     decoded: context.decoded,
     remaining,
     machines,
