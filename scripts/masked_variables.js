@@ -205,11 +205,34 @@ function unmask(fn, confuser) {
   }
   if (cut) cut.path.remove();
   fn.node.params = paramNames.map((n) => t.identifier(n));
-  if (locals.size) {
-    fn.node.body.body.unshift(t.variableDeclaration('var', [...locals.values()].map(
+  const undeclared = declareAtFirstValue(fn.node.body.body, new Set(locals.values()));
+  if (undeclared.length) {
+    fn.node.body.body.unshift(t.variableDeclaration('var', undeclared.map(
         (n) => t.variableDeclarator(t.identifier(n)))));
   }
   return true;
+}
+
+// `v0 = [];` and `for (v1 = 0; ...)` among the body's own statements
+// become `var v0 = [];` and `for (var v1 = 0; ...)` where a variable is
+// first given a value there (a `var` holds from the top of the function
+// wherever it stands); gives the names left to declare at the top.
+function declareAtFirstValue(statements, names) {
+  const assigned = (node) => t.isAssignmentExpression(node, {operator: '='}) &&
+      t.isIdentifier(node.left) && names.has(node.left.name) ? node : null;
+  const declaration = (node) => {
+    names.delete(node.left.name);
+    return t.variableDeclaration('var', [t.variableDeclarator(node.left, node.right)]);
+  };
+  for (let i = 0; i < statements.length; i += 1) {
+    const statement = statements[i];
+    if (t.isExpressionStatement(statement) && assigned(statement.expression)) {
+      statements[i] = declaration(statement.expression);
+    } else if (t.isForStatement(statement) && assigned(statement.init)) {
+      statement.init = declaration(statement.init);
+    }
+  }
+  return [...names];
 }
 
 // `confuser` says the program is known to be js-confuser's: then a
