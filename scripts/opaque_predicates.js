@@ -10,8 +10,9 @@
 //
 // `"key" in dummy` is false when every use of `dummy` is such a test (so
 // nothing gives it members), the key is no member a function has in this
-// engine, and the program names the key nowhere else (so nothing can give
-// Function.prototype or Object.prototype such a member by name). The tests
+// engine, and the program names the key nowhere else, not even inside a
+// string (so nothing can give Function.prototype or Object.prototype such
+// a member by name), nor calls eval, which could reach `dummy`. The tests
 // become `false` (`!test` becomes `true`) for dead_branches.js to take the
 // branches that never run; a test that only calls functions of its own
 // goes here, with those functions when nothing else names them, and so does
@@ -26,30 +27,41 @@ function emptyFunction(path) {
        (path.parentPath.isBlockStatement() && path.parentPath.parentPath.isFunction()));
 }
 
-// How often each string and name occurs in the program.
+// The program's names and strings.
 function mentions(programPath) {
-  const counts = new Map();
-  const add = (text) => counts.set(text, (counts.get(text) || 0) + 1);
+  const names = new Set();
+  const strings = [];
   programPath.traverse({
     noScope: true,
     StringLiteral(path) {
-      add(path.node.value);
+      strings.push(path.node.value);
     },
     Identifier(path) {
-      add(path.node.name);
+      names.add(path.node.name);
     },
     TemplateElement(path) {
-      add(path.node.value.cooked);
+      strings.push(path.node.value.raw);
     },
   });
-  return counts;
+  return {names, strings};
+}
+
+// Whether the program names `key` anywhere but in its `uses` tests: as a
+// name, or in a string (code for eval or Function may hold it).
+function namedElsewhere(key, uses, {names, strings}) {
+  if (names.has(key)) return true;
+  let holding = 0;
+  for (const text of strings) {
+    if (text.includes(key)) holding += 1;
+  }
+  return holding !== uses;
 }
 
 // The `in` tests on an empty function that are always false, by function:
 // [{declaration, tests}].
 function alwaysFalse(programPath) {
   const found = [];
-  let counts = null;
+  let program = null;
   programPath.traverse({
     FunctionDeclaration(path) {
       if (!emptyFunction(path)) return;
@@ -71,9 +83,10 @@ function alwaysFalse(programPath) {
         keys.set(key, (keys.get(key) || 0) + 1);
         tests.push(test);
       }
-      counts = counts || mentions(programPath);
+      program = program || mentions(programPath);
+      if (program.names.has('eval')) return;
       for (const [key, uses] of keys) {
-        if (counts.get(key) !== uses) return;
+        if (namedElsewhere(key, uses, program)) return;
       }
       found.push({declaration: path, tests});
     },
