@@ -19,7 +19,8 @@
 // (never M itself, passed on, spread or indexed by a computed key), no slot
 // name is one an array inherits (`map`, `length`), and the function neither
 // reads `arguments` (a rest parameter unlinks it from the parameters) nor
-// holds `eval` or `with`, which could see the names. A function with
+// holds `eval` or `with`, which could see the names, nor calls what a slot
+// holds (`M[0](x)` hands the array over as `this`). A function with
 // parameters reports their count as its `length` where the rest array
 // reports 0: it comes back only when nothing can read its `length` (no
 // parameters, or a declaration or variable only ever called).
@@ -107,13 +108,15 @@ function ownBinding(fn) {
 }
 
 // The calls of a function that is only ever called by name (never read as
-// a value, whose `length` nobody can then see), or null.
+// a value, whose `length` nobody can then see; `typeof` is no reading), or
+// null.
 function onlyCalls(fn) {
   const binding = ownBinding(fn);
   if (!binding) return null;
   const calls = [];
   for (const ref of binding.referencePaths) {
     const call = ref.parentPath;
+    if (call.isUnaryExpression({operator: 'typeof'})) continue;
     if (!(call.isCallExpression() || call.isNewExpression()) || ref.key !== 'callee') {
       return null;
     }
@@ -167,6 +170,12 @@ function unmask(fn, confuser) {
     const key = slotKey(member.node);
     if (key === undefined || (!isArrayIndex(key) && key in [])) return false;
     if (member.parentPath.isUnaryExpression({operator: 'delete'})) return false;
+    // `M[0](x)` calls with the array as `this`; `p0(x)` would not.
+    if ((member.parentPath.isCallExpression() || member.parentPath.isOptionalCallExpression()) &&
+        member.key === 'callee' ||
+        member.parentPath.isTaggedTemplateExpression() && member.key === 'tag') {
+      return false;
+    }
     uses.push({member, key});
   }
   if ((!uses.length && !cut) || seesItsNames(fn)) return false;

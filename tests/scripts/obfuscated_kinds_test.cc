@@ -492,8 +492,9 @@ TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
 }
 
 // A masked function whose `length` is read (0 with the rest array, 2 with
-// parameters) or that reads `arguments` (linked to named parameters, not
-// to a rest array) stays as it is; one only ever called comes back.
+// parameters), that reads `arguments` (linked to named parameters, not to
+// a rest array) or that calls a slot (the array is `this` in the call)
+// stays as it is; one only ever called comes back.
 TEST(ObfuscatedKindsTest, MaskedFunctionsComeBackOnlyWhereNothingCanTell) {
   const std::string masked =
       "function pair(...M) { M[\"length\"] = 2; M[\"s\"] = M[0] + M[1]; "
@@ -503,9 +504,12 @@ TEST(ObfuscatedKindsTest, MaskedFunctionsComeBackOnlyWhereNothingCanTell) {
       "function label(...M) { M[\"length\"] = 1; M[\"b\"] = M[0] > 4 ? "
       "'large' : 'small';\n"
       "  return M[\"b\"] + ' ' + M[0]; }\n"
+      "function apply(...M) { M[\"length\"] = 2; return M[0](M[1]); }\n"
       "function results() {\n"
       "  return [pair(1, 2), pair.length, count(5, 6), label(5, 9), "
-      "label(1)];\n"
+      "label(1),\n"
+      "          apply(function (n) { return [Array.isArray(this), n]; }, "
+      "3)];\n"
       "}\n";
   const std::string expected = Results(masked);
   ASSERT_FALSE(expected.empty());
@@ -520,6 +524,8 @@ TEST(ObfuscatedKindsTest, MaskedFunctionsComeBackOnlyWhereNothingCanTell) {
   EXPECT_NE(result.text.find("function pair(...M) {"), std::string::npos)
       << shown;
   EXPECT_NE(result.text.find("function count(...M) {"), std::string::npos)
+      << shown;
+  EXPECT_NE(result.text.find("function apply(...M) {"), std::string::npos)
       << shown;
 }
 
