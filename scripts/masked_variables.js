@@ -88,13 +88,13 @@ function seesItsNames(fn) {
 function ownBinding(fn) {
   if (fn.isFunctionDeclaration() && fn.node.id) {
     const binding = fn.parentPath.scope.getBinding(fn.node.id.name);
-    return binding && binding.path === fn && !binding.constantViolations.length ?
+    return binding && binding.path.node === fn.node && !binding.constantViolations.length ?
         binding : undefined;
   }
   const parent = fn.parentPath;
   if (parent.isVariableDeclarator() && fn.key === 'init' && t.isIdentifier(parent.node.id)) {
     const binding = parent.scope.getBinding(parent.node.id.name);
-    return binding && binding.path === parent && !binding.constantViolations.length ?
+    return binding && binding.path.node === parent.node && !binding.constantViolations.length ?
         binding : undefined;
   }
   if (parent.isAssignmentExpression({operator: '='}) && fn.key === 'right' &&
@@ -102,7 +102,7 @@ function ownBinding(fn) {
     const binding = parent.scope.getBinding(parent.node.left.name);
     return binding && binding.kind === 'var' && binding.path.isVariableDeclarator() &&
         !binding.path.node.init && binding.constantViolations.length === 1 &&
-        binding.constantViolations[0] === parent ? binding : undefined;
+        binding.constantViolations[0].node === parent.node ? binding : undefined;
   }
   return undefined;
 }
@@ -164,7 +164,7 @@ function unmask(fn, confuser) {
   const cut = lengthCut(fn, name);
   const uses = [];
   for (const ref of binding.referencePaths) {
-    if (cut && ref.parentPath.parentPath === cut.path.get('expression')) continue;
+    if (cut && ref.parentPath.parentPath.node === cut.path.node.expression) continue;
     const member = ref.parentPath;
     if (!member.isMemberExpression() || ref.key !== 'object') return false;
     const key = slotKey(member.node);

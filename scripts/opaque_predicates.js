@@ -66,7 +66,7 @@ function alwaysFalse(programPath) {
     FunctionDeclaration(path) {
       if (!emptyFunction(path)) return;
       const binding = path.parentPath.scope.getBinding(path.node.id.name);
-      if (!binding || binding.path !== path || binding.constantViolations.length ||
+      if (!binding || binding.path.node !== path.node || binding.constantViolations.length ||
           !binding.referencePaths.length) {
         return;
       }
