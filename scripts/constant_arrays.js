@@ -110,7 +110,11 @@ export function inlineConstantArrays(ast) {
       const init = path.node.init;
       if (!t.isIdentifier(id) || !t.isArrayExpression(init)) return;
       const elements = init.elements;
-      if (elements.length < 2 || !elements.every(isLiteral)) return;
+      // js-confuser's arrays of repeated literals hold `undefined` too,
+      // which stays itself where nothing declares that name.
+      const isUndefined = (e) => t.isIdentifier(e, {name: 'undefined'}) &&
+          !path.scope.getBinding('undefined');
+      if (elements.length < 2 || !elements.every((e) => isLiteral(e) || isUndefined(e))) return;
       const binding = path.scope.getBinding(id.name);
       if (!binding || !binding.referenced) return;
       if (!(binding.constant || (binding.constantViolations.length === 1 &&
@@ -118,9 +122,30 @@ export function inlineConstantArrays(ast) {
         return;
       }
       const indexes = binding.referencePaths.map((ref) => readIndex(ref, elements.length));
-      if (indexes.some((index) => index < 0)) return;
+      // `array[array[13]]`: the inner read goes first, and the outer one
+      // is a literal read the next time round.
+      const inner = binding.referencePaths.filter((ref, n) => indexes[n] >= 0 &&
+          ref.parentPath.key === 'property' && ref.parentPath.parentPath.isMemberExpression() &&
+          t.isIdentifier(ref.parentPath.parent.object, {name: id.name}));
+      const outer = new Set(inner.map((ref) => ref.parentPath.parent));
+      if (binding.referencePaths.some((ref, n) => indexes[n] < 0 &&
+          !outer.has(ref.parent))) {
+        return;
+      }
+      if (outer.size) {
+        for (const ref of inner) {
+          const element = elements[readIndex(ref, elements.length)];
+          ref.parentPath.replaceWith(t.isIdentifier(element) ?
+              t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
+          changes += 1;
+        }
+        return;
+      }
       binding.referencePaths.forEach((ref, n) => {
-        ref.parentPath.replaceWith(t.cloneNode(elements[indexes[n]]));
+        const element = elements[indexes[n]];
+        // `void 0` is undefined whatever the names where it lands.
+        ref.parentPath.replaceWith(t.isIdentifier(element) ?
+            t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
         changes += 1;
       });
       path.remove();

@@ -181,7 +181,7 @@ function survey(ast) {
     VariableDeclarator(path) {
       const init = path.node.init;
       if (t.isArrayExpression(init) && init.elements.length >= 2 &&
-          init.elements.every(isLiteral)) {
+          init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
         found.arrays = true;
       }
       if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
