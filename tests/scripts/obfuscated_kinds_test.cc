@@ -476,6 +476,18 @@ TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
        "js-confuser",
        kTally,
        {"plain", "large", "none"}},
+      // The slots' names come from an array of repeated literals, and the
+      // strings from the concealed ones.
+      {"all three with concealed strings and repeated literals",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "globalConcealing": true,)"
+       R"( "stringConcealing": true, "duplicateLiteralsRemoval": true,)"
+       R"( "seed": 22})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {"}},
   };
   for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.name);
