@@ -67,9 +67,8 @@ function seesItsNames(fn) {
     noScope: true,
     Identifier(inner) {
       const name = inner.node.name;
-      if (name === 'eval' ||
-          (name === 'arguments' &&
-           inner.findParent((p) => p.isFunction() && !p.isArrowFunctionExpression()).node === fn.node)) {
+      const owner = () => inner.findParent((p) => p.isFunction() && !p.isArrowFunctionExpression());
+      if (name === 'eval' || (name === 'arguments' && owner().node === fn.node)) {
         found = true;
         inner.stop();
       }

@@ -8,8 +8,8 @@ import { generate, t, traverse, treeChanged } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
-import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { unmaskVariables } from './masked_variables.js';
+import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predicates.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { unpackScopeRecords } from './scope_records.js';
@@ -274,8 +274,10 @@ function runPasses(ast, context) {
 export async function undoObfuscation(code, options) {
   const sandbox = options.sandbox;
   const kind = obfuscationKind(code) || (options.classic ? 'javascript-obfuscator' : null);
-  const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, shapes: 0, neverCalled: new Set(),
-                   failures: []};
+  // `shapes` counts js-confuser's masked functions and constant tests
+  // undone; `neverCalled` names the functions only such tests called.
+  const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0,
+                   shapes: 0, neverCalled: new Set(), failures: []};
   let text = code;
   let changed = false;
   if (options.classic) {

@@ -930,12 +930,12 @@ var Unpacker = (function () {
 
     // The stamps and marks that name an obfuscator.
     function namesObfuscator(src) {
-        if (showsConfuserShapes(src)) return true;
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
         if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
         if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(src)) return true;
         // js-confuser's flattening hash.
-        return /(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src);
+        if (/(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src)) return true;
+        return showsConfuserShapes(src);
     }
 
     function showsStringArray(src) {
