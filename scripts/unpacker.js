@@ -897,9 +897,9 @@ var Unpacker = (function () {
 
     // js-confuser's masked variables: a rest array cut to the parameter
     // count first (`function (...M) { M["length"] = 1;`), or given slots no
-    // arguments fill (`M[-89] = 0`, `M["b"] = 0`).
+    // arguments fill (`M[-89] = 0`, `M[46] = 0`, `M["b"] = 0`, `M.b = 0`).
     var MASKED_CUT = /\(\s*\.\.\.([\w$]+)\s*\)\s*\{\s*\1\s*(?:\[\s*(["'])length\2\s*\]|\.\s*length)\s*=\s*\d+\s*;/;
-    var MASKED_SLOT = /\(\s*\.\.\.([\w$]+)\s*\)\s*\{[^{}]{0,80}?\1\s*\[\s*(?:-\d+|"[\w$]+")\s*\]\s*=[^=]/;
+    var MASKED_SLOT = /\(\s*\.\.\.([\w$]+)\s*\)\s*\{[^{}]{0,80}?\1\s*(?:\[\s*(?:-\d+|\d{2,}|"[\w$]+")\s*\]|\.[\w$]+)\s*=[^=]/;
     // Its opaque predicates and dead code: `!("YJPhLE" in dummy)` and
     // `if ("jRpgzh" in dummy)`, where `function dummy() {}` is empty; twice
     // on the same function.

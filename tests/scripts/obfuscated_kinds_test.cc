@@ -439,6 +439,15 @@ TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
        kTally,
        {"plain", "large", "none"},
        {"function tally(p0) {", "function twice(p0) {"}},
+      // No function has the cut to its parameter count: each is only ever
+      // called.
+      {"variable masking, minified",
+       "js-confuser",
+       R"({"variableMasking": true, "minify": true, "seed": 5})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {", "function twice(p0) {"}},
       {"opaque predicates",
        "js-confuser",
        R"({"opaquePredicates": true, "seed": 3})",
