@@ -120,7 +120,11 @@ export function inlineConstantArrays(ast) {
       const init = path.node.init;
       if (!t.isIdentifier(id) || !t.isArrayExpression(init)) return;
       const elements = init.elements;
-      if (elements.length < 2 || !elements.every(isLiteral)) return;
+      // js-confuser's arrays of repeated literals hold `undefined` too,
+      // which stays itself where nothing declares that name.
+      const isUndefined = (e) => t.isIdentifier(e, {name: 'undefined'}) &&
+          !path.scope.getBinding('undefined');
+      if (elements.length < 2 || !elements.every((e) => isLiteral(e) || isUndefined(e))) return;
       const binding = path.scope.getBinding(id.name);
       if (!binding || !binding.referenced) return;
       if (!(binding.constant || (binding.constantViolations.length === 1 &&
@@ -129,16 +133,27 @@ export function inlineConstantArrays(ast) {
       }
       const indexes = binding.referencePaths.map((ref) => readIndex(ref, elements.length));
       if (indexes.includes(NOT_A_READ)) return;
+      // `array[array[13]]`: the outer read is by a literal index once the
+      // inner one is in, the next time round.
+      const outer = new Set(binding.referencePaths
+          .filter((ref, n) => indexes[n] >= 0 && ref.parentPath.key === 'property' &&
+              ref.parentPath.parentPath.isMemberExpression() &&
+              t.isIdentifier(ref.parentPath.parent.object, {name: id.name}))
+          .map((ref) => ref.parentPath.parent));
       // Reads by other indexes (computed as the code runs) keep the array;
       // it never changes, so the literal ones can still go. A program's own
       // table, read now by a number and now by a variable, is no store of
       // literals: only one read nearly always by literal index is.
-      const others = indexes.filter((index) => index === OTHER_READ).length;
-      const literal = indexes.length - others;
+      const others = binding.referencePaths.filter((ref, n) =>
+        indexes[n] === OTHER_READ && !outer.has(ref.parent)).length;
+      const literal = indexes.filter((index) => index >= 0).length;
       if (others && (literal < MANY_LITERAL_READS || literal < others * 4)) return;
       binding.referencePaths.forEach((ref, n) => {
         if (indexes[n] === OTHER_READ) return;
-        ref.parentPath.replaceWith(t.cloneNode(elements[indexes[n]]));
+        const element = elements[indexes[n]];
+        // `void 0` is undefined whatever the names where it lands.
+        ref.parentPath.replaceWith(t.isIdentifier(element) ?
+            t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
         changes += 1;
       });
       if (!indexes.includes(OTHER_READ)) path.remove();

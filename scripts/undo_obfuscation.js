@@ -8,7 +8,9 @@ import { generate, t, traverse, treeChanged } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
+import { unmaskVariables } from './masked_variables.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predicates.js';
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
@@ -135,6 +137,7 @@ function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
     scrambled: false, operators: false, dispatchers: false, lifted: false,
+    predicates: false, masked: false,
   };
   traverse(ast, {
     noScope: true,
@@ -142,6 +145,16 @@ function survey(ast) {
       if (isLiteral(path.node.left) && isLiteral(path.node.right)) {
         found.fold = found.dead = true;
       }
+      // `"key" in dummy`: a test on a function that has no members.
+      if (path.node.operator === 'in' && t.isStringLiteral(path.node.left) &&
+          t.isIdentifier(path.node.right)) {
+        found.predicates = true;
+      }
+    },
+    Function(path) {
+      // `function (...slots)`: parameters and variables masked as one array.
+      const params = path.node.params;
+      if (params.length === 1 && t.isRestElement(params[0])) found.masked = true;
     },
     UnaryExpression(path) {
       if (isLiteral(path.node.argument) || t.isArrayExpression(path.node.argument)) {
@@ -190,7 +203,7 @@ function survey(ast) {
     VariableDeclarator(path) {
       const init = path.node.init;
       if (t.isArrayExpression(init) && init.elements.length >= 2 &&
-          init.elements.every(isLiteral)) {
+          init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
         found.arrays = true;
       }
       if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
@@ -254,11 +267,31 @@ function runPasses(ast, context) {
     const decoded = decodeStringCalls(ast, context);
     context.decoded += decoded;
     changed += decoded;
+    // js-confuser's tests that never change and masked variables.
+    let shapes = 0;
+    if (work.predicates) {
+      const predicates = removeOpaquePredicates(ast, context.neverCalled);
+      if (predicates) {
+        // The code that never runs goes first: it holds masked functions
+        // of its own, and names the new names would have to avoid.
+        removeDeadBranches(ast);
+        removeUncalledFunctions(ast, context.neverCalled);
+      }
+      shapes += predicates;
+    }
+    if (work.masked) {
+      shapes += unmaskVariables(ast, context.shapes + shapes > 0 || context.kind === 'js-confuser');
+    }
+    context.shapes += shapes;
+    context.decoded += shapes;
+    changed += shapes;
     // Text whose strings nothing hides is not ours to rewrite.
     if (round === 0 && !context.decoded && !context.worthRewriting) return 0;
     if (changed) work = survey(ast);
     if (work.proxies) changed += inlineProxyObjects(ast);
     if (work.dead) changed += removeDeadBranches(ast);
+    // What the dropped branches alone called.
+    if (context.neverCalled.size) changed += removeUncalledFunctions(ast, context.neverCalled);
     if (work.dispatch) changed += unflattenSwitches(ast);
     if (!changed) break;
     changes += changed;
@@ -279,7 +312,10 @@ function runPasses(ast, context) {
 export async function undoObfuscation(code, options) {
   const sandbox = options.sandbox;
   const kind = obfuscationKind(code) || (options.classic ? 'javascript-obfuscator' : null);
-  const context = {sandbox, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0, failures: []};
+  // `shapes` counts js-confuser's masked functions and constant tests
+  // undone; `neverCalled` names the functions only such tests called.
+  const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0,
+                   shapes: 0, neverCalled: new Set(), failures: []};
   let text = code;
   let changed = false;
   if (options.classic) {
@@ -311,7 +347,9 @@ export async function undoObfuscation(code, options) {
     // Webcrack took the decoders away itself.
     context.decoded = 1;
   }
-  let name = kind || (context.confuser ? 'js-confuser' : null);
+  let name = kind;
+  // Shapes only js-confuser leaves, undone.
+  if (!name && (context.shapes || context.confuser)) name = 'js-confuser';
   if (!name) {
     name = context.decoded ? 'string array' : 'escapes';
     if (!context.decoded) context.decoded = escaped;
@@ -319,7 +357,7 @@ export async function undoObfuscation(code, options) {
   return {
     code: changed ? text : code,
     kind: name,
-    named: !!kind || !!context.confuser,
+    named: !!kind || !!context.confuser || context.shapes > 0,
     decoded: context.decoded,
     remaining,
     machines,

@@ -945,13 +945,47 @@ var Unpacker = (function () {
     // other.
     var ESCAPED_STRINGS = /(?:(["'])(?:\\x[2-7][0-9a-fA-F]|\\u00[2-7][0-9a-fA-F]){2,}\1[^"']{0,200}){5}/;
 
+    // js-confuser's masked variables: a rest array cut to the parameter
+    // count first (`function (...M) { M["length"] = 1;`), or given slots no
+    // arguments fill (`M[-89] = 0`, `M[46] = 0`, `M["b"] = 0`, `M.b = 0`).
+    var MASKED_CUT = /\(\s*\.\.\.([\w$]+)\s*\)\s*\{\s*\1\s*(?:\[\s*(["'])length\2\s*\]|\.\s*length)\s*=\s*\d+\s*;/;
+    var MASKED_SLOT = /\(\s*\.\.\.([\w$]+)\s*\)\s*\{[^{}]{0,80}?\1\s*(?:\[\s*(?:-\d+|\d{2,}|"[\w$]+")\s*\]|\.[\w$]+)\s*=[^=]/;
+    // Its opaque predicates and dead code: `!("YJPhLE" in dummy)` and
+    // `if ("jRpgzh" in dummy)`, where `function dummy() {}` is empty; twice
+    // on the same function.
+    var EMPTY_FUNCTION = /function\s+([\w$]+)\s*\(\s*\)\s*\{\s*\}/g;
+    var IN_TEST = /(?:!\s*\(|\bif\s*\()\s*(["'])[\w$]{1,40}\1\s*in\s+([\w$]+)\s*\)/g;
+
+    function testsEmptyFunction(src) {
+        var empty = Object.create(null);
+        var any = false;
+        var m;
+        EMPTY_FUNCTION.lastIndex = 0;
+        while ((m = EMPTY_FUNCTION.exec(src)) !== null) {
+            empty['$' + m[1]] = 0;
+            any = true;
+        }
+        if (!any) return false;
+        IN_TEST.lastIndex = 0;
+        while ((m = IN_TEST.exec(src)) !== null) {
+            var key = '$' + m[2];
+            if (key in empty && (empty[key] += 1) >= 2) return true;
+        }
+        return false;
+    }
+
+    function showsConfuserShapes(src) {
+        return MASKED_CUT.test(src) || MASKED_SLOT.test(src) || testsEmptyFunction(src);
+    }
+
     // The stamps and marks that name an obfuscator.
     function namesObfuscator(src) {
         if (/jsjiami\.com|sojson|\b__Ox[0-9a-f]+\s*=\s*\[/.test(src)) return true;
         if (/return\s+globalThis\s*\}/.test(src) && /"return this"/.test(src)) return true;
         if (/\b__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/.test(src)) return true;
         // js-confuser's flattening hash.
-        return /(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src);
+        if (/(?:0x9e3779b9|2654435769)[\s\S]{0,200}(?:0x243f6a88|608135816)/.test(src)) return true;
+        return showsConfuserShapes(src);
     }
 
     // js-confuser's dispatcher (`function dispatch(name, flag, returnType,

@@ -158,6 +158,21 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {},
        {"switch", "split"}},
+      // js-confuser's arrays of repeated literals: `undefined` among them
+      // stays undefined where a local of that name is something else, and
+      // a read indexed by a read of the same array comes back too.
+      {"an array of repeated literals with undefined, read through itself",
+       "var _0xlits = [2, 'a', undefined, 0, 'length'];\n"
+       "function results() {\n"
+       "  var undefined = 'shadowed';\n"
+       "  var o = {};\n"
+       "  o[_0xlits[1]] = _0xdec(0x10);\n"
+       "  return [o.a, typeof _0xlits[2], _0xlits[_0xlits[3]],\n"
+       "          _0xdec(0x11)[_0xlits[4]], undefined, _0xdec(0x12),\n"
+       "          _0xdec(0x13), _0xdec(0x14)];\n"
+       "}\n",
+       {"_0xlits"},
+       {}},
       {"statements gathered into a call that does nothing come back, in "
        "order, also as the body of an if",
        "function results() {\n"

@@ -606,6 +606,186 @@ TEST(ObfuscatedKindsTest, CodeShapedLikeMovedFunctionsStaysAsItIs) {
   }
 }
 
+// Parameters, variables and a loop counter; no function's `length` is
+// read, which js-confuser's masking turns to 0.
+const std::string kTally =
+    "function twice(text) { return text + text.length * 2; }\n"
+    "function tally(list) {\n"
+    "  var total = 0;\n"
+    "  for (var i = 0; i < list.length; i++) total += list[i];\n"
+    "  return total;\n}\n"
+    "function label(n) {\n"
+    "  var kind = n > 4 ? 'large' : 'small';\n"
+    "  if (n === 0) return 'none';\n"
+    "  return kind + ' ' + n;\n}\n"
+    "function results() {\n"
+    "  return [twice('plain'), tally([1, 2, 3]), label(5), label(-1), "
+    "label(0)];\n"
+    "}\n";
+
+// What variable masking, opaque predicates and dead code leave: a rest
+// array for parameters and variables, and tests on an empty function.
+bool HasMaskOrPredicate(const std::string& code) {
+  static const std::regex shape(R"(\(\s*\.\.\.|["']\s*in\s)");
+  return std::regex_search(code, shape);
+}
+
+// Each transform alone, all three together, renamed, and minified: the
+// parameters and variables come back, the tests and the code behind them
+// go.
+TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
+  const std::vector<Sample> samples = {
+      {"variable masking",
+       "js-confuser",
+       R"({"variableMasking": true, "seed": 3})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {", "function twice(p0) {"}},
+      // No function has the cut to its parameter count: each is only ever
+      // called.
+      {"variable masking, minified",
+       "js-confuser",
+       R"({"variableMasking": true, "minify": true, "seed": 5})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {", "function twice(p0) {"}},
+      {"opaque predicates",
+       "js-confuser",
+       R"({"opaquePredicates": true, "seed": 3})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(list) {", "return kind + "}},
+      {"dead code",
+       "js-confuser",
+       R"({"deadCode": true, "seed": 3})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(list) {", "return kind + "}},
+      {"all three",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "seed": 4})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {"}},
+      {"all three, renamed",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "renameVariables": true,)"
+       R"( "identifierGenerator": "randomized", "seed": 5})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"}},
+      {"all three, minified",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "minify": true, "compact": true, "seed": 6})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"}},
+      // The slots' names come from an array of repeated literals, and the
+      // strings from the concealed ones.
+      {"all three with concealed strings and repeated literals",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "globalConcealing": true,)"
+       R"( "stringConcealing": true, "duplicateLiteralsRemoval": true,)"
+       R"( "seed": 22})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"},
+       {"function tally(p0) {"}},
+  };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.name);
+    const std::string expected = Results(TextFromUtf8(sample.source));
+    const std::string obfuscated = Obfuscate(sample);
+    ASSERT_EQ(Results(obfuscated), expected);
+    ASSERT_TRUE(HasMaskOrPredicate(obfuscated));
+    const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
+    EXPECT_FALSE(HasMaskOrPredicate(decoded)) << BytesToEditorUtf8(decoded);
+    // The code that never ran is gone with its tests.
+    EXPECT_EQ(decoded.find("console.log"), std::string::npos)
+        << BytesToEditorUtf8(decoded);
+  }
+}
+
+// A masked function whose `length` is read (0 with the rest array, 2 with
+// parameters), that reads `arguments` (linked to named parameters, not to
+// a rest array) or that calls a slot (the array is `this` in the call)
+// stays as it is; one only ever called comes back.
+TEST(ObfuscatedKindsTest, MaskedFunctionsComeBackOnlyWhereNothingCanTell) {
+  const std::string masked =
+      "function pair(...M) { M[\"length\"] = 2; M[\"s\"] = M[0] + M[1]; "
+      "return M[\"s\"]; }\n"
+      "function count(...M) { M[\"length\"] = 1; M[-3] = arguments.length;\n"
+      "  M[0] = 7; return [M[-3], M[0], arguments[0]]; }\n"
+      "function label(...M) { M[\"length\"] = 1; M[\"b\"] = M[0] > 4 ? "
+      "'large' : 'small';\n"
+      "  return M[\"b\"] + ' ' + M[0]; }\n"
+      "function apply(...M) { M[\"length\"] = 2; return M[0](M[1]); }\n"
+      "function results() {\n"
+      "  return [pair(1, 2), pair.length, count(5, 6), label(5, 9), "
+      "label(1),\n"
+      "          apply(function (n) { return [Array.isArray(this), n]; }, "
+      "3)];\n"
+      "}\n";
+  const std::string expected = Results(masked);
+  ASSERT_FALSE(expected.empty());
+  const Unpacked result = RunUnpacker(masked);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary, TextFromUtf8("1 段 js-confuser"))
+      << BytesToEditorUtf8(result.summary);
+  const std::string shown = BytesToEditorUtf8(result.text);
+  EXPECT_EQ(Results(result.text), expected) << shown;
+  EXPECT_NE(result.text.find("function label(p0) {"), std::string::npos)
+      << shown;
+  EXPECT_NE(result.text.find("function pair(...M) {"), std::string::npos)
+      << shown;
+  EXPECT_NE(result.text.find("function count(...M) {"), std::string::npos)
+      << shown;
+  EXPECT_NE(result.text.find("function apply(...M) {"), std::string::npos)
+      << shown;
+}
+
+// Ordinary code of the same shapes: a rest array that is used whole, an
+// empty function that is given members, a key the program names itself.
+TEST(ObfuscatedKindsTest, PlainCodeLikeMaskingAndPredicatesStays) {
+  for (const std::string& code : {
+           std::string(
+               "function collect(...parts) {\n"
+               "  parts[\"joined\"] = parts.join('+');\n"
+               "  return [parts[0], parts[\"joined\"], parts.length];\n}\n"
+               "function results() { return collect('a', 'b'); }\n"),
+           std::string(
+               "function Registry() {}\n"
+               "Registry.items = 2;\n"
+               "function results() {\n"
+               "  var out = [];\n"
+               "  if (!(\"items\" in Registry)) { out.push('empty'); }\n"
+               "  if (\"other\" in Registry) { out.push('other'); }\n"
+               "  return out;\n}\n"),
+           std::string("function Flags() {}\n"
+                       "Function.prototype.verbose = true;\n"
+                       "function results() {\n"
+                       "  var out = [];\n"
+                       "  if (!(\"verbose\" in Flags)) { out.push('quiet'); }\n"
+                       "  if (\"verbose\" in Flags) { out.push('loud'); }\n"
+                       "  return out;\n}\n"),
+       }) {
+    ASSERT_FALSE(Results(code).empty());
+    const Unpacked result = RunUnpacker(code);
+    EXPECT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.summary, "") << code;
+    EXPECT_EQ(result.text, code);
+  }
+}
+
 // The presets add transforms that rewrite the machines and their helpers
 // (renamed, hex numbers, numbers moved into arrays, calls scrambled): the
 // report says they are left, and never that it decoded them; what comes
@@ -636,7 +816,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kSteps,
         {}},
-       "1 段 Function，1 段 js-confuser，仍有 13 处未能还原"},
+       "1 段 Function，1 段 js-confuser，仍有 12 处未能还原"},
       {{"high preset",
         "js-confuser",
         R"({"preset": "high", "seed": 6})",

@@ -1,0 +1,270 @@
+// Functions whose parameters and variables were all moved into one rest
+// array, as js-confuser's variable masking leaves them:
+//
+//   function tally(...M) {
+//     M["length"] = 1;
+//     M[-89] = 0;
+//     for (M["b"] = 0; M["b"] < M[0]["length"]; M["b"]++) M[-89] += M[0][M["b"]];
+//     return M[-89];
+//   }
+//
+// `M["length"] = 1` first cuts the arguments down to the parameters there
+// were; every other slot starts out undefined, as a variable does. It comes
+// back as `function tally(p0) { var v0, v1; ... }`: slots below the count
+// become parameters in their order, the others `var`s. Without that first
+// statement the count is the most arguments any call passes, which holds
+// when the function is a declaration that is only ever called by name.
+//
+// Only where the array is nothing but its slots: every use is `M[literal]`
+// (never M itself, passed on, spread or indexed by a computed key), no slot
+// name is one an array inherits (`map`, `length`), and the function neither
+// reads `arguments` (a rest parameter unlinks it from the parameters) nor
+// holds `eval` or `with`, which could see the names, nor calls what a slot
+// holds (`M[0](x)` hands the array over as `this`). A function with
+// parameters reports their count as its `length` where the rest array
+// reports 0: it comes back only when nothing can read its `length` (no
+// parameters, or a declaration or variable only ever called).
+import { freshScopes, programPathOf, t, treeChanged } from './babel.js';
+
+// The property key a literal slot index stands for, or undefined.
+function slotKey(member) {
+  const key = member.property;
+  if (!member.computed) return t.isIdentifier(key) ? key.name : undefined;
+  if (t.isStringLiteral(key)) return key.value;
+  if (t.isNumericLiteral(key)) return String(key.value);
+  if (t.isUnaryExpression(key, {operator: '-'}) && t.isNumericLiteral(key.argument)) {
+    return String(-key.argument.value);
+  }
+  return undefined;
+}
+
+function isArrayIndex(key) {
+  return /^(?:0|[1-9]\d{0,8})$/.test(key);
+}
+
+// `M["length"] = 3;` or `M.length = 3;` as the body's first statement: the
+// statement's path and the count.
+function lengthCut(fn, name) {
+  const first = fn.get('body.body.0');
+  if (!first || !first.node || !first.isExpressionStatement()) return null;
+  const expression = first.node.expression;
+  if (!t.isAssignmentExpression(expression, {operator: '='}) ||
+      !t.isMemberExpression(expression.left) ||
+      !t.isIdentifier(expression.left.object, {name}) ||
+      !t.isNumericLiteral(expression.right) ||
+      !Number.isInteger(expression.right.value) || expression.right.value > 255) {
+    return null;
+  }
+  if (slotKey(expression.left) !== 'length') return null;
+  return {path: first, count: expression.right.value};
+}
+
+// Whether the body reads its own `arguments` (arrows see the function's),
+// or holds `eval` or `with`, anywhere inside.
+function seesItsNames(fn) {
+  let found = false;
+  fn.traverse({
+    noScope: true,
+    Identifier(inner) {
+      const name = inner.node.name;
+      const owner = () => inner.findParent((p) => p.isFunction() && !p.isArrowFunctionExpression());
+      if (name === 'eval' || (name === 'arguments' && owner().node === fn.node)) {
+        found = true;
+        inner.stop();
+      }
+    },
+    WithStatement(inner) {
+      found = true;
+      inner.stop();
+    },
+  });
+  return found;
+}
+
+// The variable a function is known by when nothing else holds it: its
+// declaration's name, a variable it is the value of, or a `var` without a
+// value that is given the function once (`v0 = function () {...}`).
+function ownBinding(fn) {
+  if (fn.isFunctionDeclaration() && fn.node.id) {
+    const binding = fn.parentPath.scope.getBinding(fn.node.id.name);
+    return binding && binding.path.node === fn.node && !binding.constantViolations.length ?
+        binding : undefined;
+  }
+  const parent = fn.parentPath;
+  if (parent.isVariableDeclarator() && fn.key === 'init' && t.isIdentifier(parent.node.id)) {
+    const binding = parent.scope.getBinding(parent.node.id.name);
+    return binding && binding.path.node === parent.node && !binding.constantViolations.length ?
+        binding : undefined;
+  }
+  if (parent.isAssignmentExpression({operator: '='}) && fn.key === 'right' &&
+      t.isIdentifier(parent.node.left)) {
+    const binding = parent.scope.getBinding(parent.node.left.name);
+    return binding && binding.kind === 'var' && binding.path.isVariableDeclarator() &&
+        !binding.path.node.init && binding.constantViolations.length === 1 &&
+        binding.constantViolations[0].node === parent.node ? binding : undefined;
+  }
+  return undefined;
+}
+
+// The calls of a function that is only ever called by name (never read as
+// a value, whose `length` nobody can then see; `typeof` is no reading), or
+// null.
+function onlyCalls(fn) {
+  const binding = ownBinding(fn);
+  if (!binding) return null;
+  const calls = [];
+  for (const ref of binding.referencePaths) {
+    const call = ref.parentPath;
+    if (call.isUnaryExpression({operator: 'typeof'})) continue;
+    if (!(call.isCallExpression() || call.isNewExpression()) || ref.key !== 'callee') {
+      return null;
+    }
+    calls.push(call.node);
+  }
+  return calls;
+}
+
+// Names taken anywhere inside the function, which the new names must not
+// meet.
+function namesInside(fn) {
+  const names = new Set();
+  fn.traverse({
+    noScope: true,
+    Identifier(inner) {
+      names.add(inner.node.name);
+    },
+  });
+  if (fn.node.id) names.add(fn.node.id.name);
+  return names;
+}
+
+function newName(prefix, taken) {
+  for (let n = 0; ; n += 1) {
+    const name = prefix + n;
+    if (!taken.has(name)) {
+      taken.add(name);
+      return name;
+    }
+  }
+}
+
+// Gives the function back its parameters and variables; true when it did.
+function unmask(fn, confuser) {
+  const params = fn.node.params;
+  if (params.length !== 1 || !t.isRestElement(params[0]) ||
+      !t.isIdentifier(params[0].argument) || !t.isBlockStatement(fn.node.body)) {
+    return false;
+  }
+  const name = params[0].argument.name;
+  const binding = fn.scope.getBinding(name);
+  if (!binding || binding.kind !== 'param' || binding.constantViolations.length) {
+    return false;
+  }
+  const cut = lengthCut(fn, name);
+  const uses = [];
+  for (const ref of binding.referencePaths) {
+    if (cut && ref.parentPath.parentPath.node === cut.path.node.expression) continue;
+    const member = ref.parentPath;
+    if (!member.isMemberExpression() || ref.key !== 'object') return false;
+    const key = slotKey(member.node);
+    if (key === undefined || (!isArrayIndex(key) && key in [])) return false;
+    if (member.parentPath.isUnaryExpression({operator: 'delete'})) return false;
+    // `M[0](x)` calls with the array as `this`; `p0(x)` would not.
+    if ((member.parentPath.isCallExpression() || member.parentPath.isOptionalCallExpression()) &&
+        member.key === 'callee' ||
+        member.parentPath.isTaggedTemplateExpression() && member.key === 'tag') {
+      return false;
+    }
+    uses.push({member, key});
+  }
+  if ((!uses.length && !cut) || seesItsNames(fn)) return false;
+  // How many slots were parameters.
+  let count;
+  const calls = onlyCalls(fn);
+  if (cut) {
+    count = cut.count;
+  } else {
+    // Without the cut, calls with more arguments would fill the variables.
+    if (!calls || !fn.isFunctionDeclaration()) return false;
+    count = 0;
+    for (const call of calls) {
+      if (call.arguments.some((a) => t.isSpreadElement(a))) return false;
+      count = Math.max(count, call.arguments.length);
+    }
+  }
+  // `length` was 0 and becomes the count.
+  if (count > 0 && !calls) return false;
+
+  const taken = namesInside(fn);
+  const paramNames = [];
+  for (let i = 0; i < count; i += 1) paramNames.push(newName('p', taken));
+  const locals = new Map();
+  for (const {key} of uses) {
+    if (isArrayIndex(key) && Number(key) < count) continue;
+    if (!locals.has(key)) locals.set(key, newName('v', taken));
+  }
+  // A rest array read only at the arguments' places is ordinary code, or
+  // masking where the program shows js-confuser's other marks.
+  if (!cut && !locals.size && !confuser) return false;
+  for (const {member, key} of uses) {
+    const index = isArrayIndex(key) ? Number(key) : -1;
+    const local = index >= 0 && index < count ? paramNames[index] : locals.get(key);
+    member.replaceWith(t.identifier(local));
+  }
+  if (cut) cut.path.remove();
+  fn.node.params = paramNames.map((n) => t.identifier(n));
+  const undeclared = declareAtFirstValue(fn.node.body.body, new Set(locals.values()));
+  if (undeclared.length) {
+    fn.node.body.body.unshift(t.variableDeclaration('var', undeclared.map(
+        (n) => t.variableDeclarator(t.identifier(n)))));
+  }
+  return true;
+}
+
+// `v0 = [];` and `for (v1 = 0; ...)` among the body's own statements
+// become `var v0 = [];` and `for (var v1 = 0; ...)` where a variable is
+// first given a value there (a `var` holds from the top of the function
+// wherever it stands); gives the names left to declare at the top.
+function declareAtFirstValue(statements, names) {
+  const assigned = (node) => t.isAssignmentExpression(node, {operator: '='}) &&
+      t.isIdentifier(node.left) && names.has(node.left.name) ? node : null;
+  const declaration = (node) => {
+    names.delete(node.left.name);
+    return t.variableDeclaration('var', [t.variableDeclarator(node.left, node.right)]);
+  };
+  for (let i = 0; i < statements.length; i += 1) {
+    const statement = statements[i];
+    if (t.isExpressionStatement(statement) && assigned(statement.expression)) {
+      statements[i] = declaration(statement.expression);
+    } else if (t.isForStatement(statement) && assigned(statement.init)) {
+      statement.init = declaration(statement.init);
+    }
+  }
+  return [...names];
+}
+
+// `confuser` says the program is known to be js-confuser's: then a
+// function that only reads its arguments' places, which ordinary code
+// does too, is taken for masked as well.
+export function unmaskVariables(ast, confuser) {
+  freshScopes();
+  const masked = [];
+  programPathOf(ast).traverse({
+    Function(path) {
+      const params = path.node.params;
+      if (params.length === 1 && t.isRestElement(params[0])) masked.push(path);
+    },
+  });
+  let undone = 0;
+  for (const fn of masked) {
+    if (unmask(fn, confuser)) undone += 1;
+  }
+  // What the first found tells of the others.
+  if (undone && !confuser) {
+    for (const fn of masked) {
+      if (fn.node && t.isRestElement(fn.node.params[0]) && unmask(fn, true)) undone += 1;
+    }
+  }
+  if (undone) treeChanged();
+  return undone;
+}
