@@ -636,6 +636,11 @@ function decoderSlice(group, facts, limit) {
   const slice = new Slice(facts, limit);
   slice.addBinding(group.binding, null);
   if (slice.overflow) return null;
+  // A module's imports and exports cannot run as a script of their own:
+  // what needs them is no decoder the sandbox can run.
+  for (const statement of slice.statements) {
+    if (statement.isImportDeclaration() || statement.isExportDeclaration()) return null;
+  }
   group.globalsOnly = false;
   if (!slice.hasStore) {
     // No strings to hand out; it may still hand out built-in objects by

@@ -913,6 +913,10 @@ var Unpacker = (function () {
             if (!list || !/["']/.test(list[0])) continue;
             tried += 1;
             var name = /[\w$]+$/.exec(src.slice(Math.max(0, m.index - 80), m.index + 1))[0];
+            // Minified code gives its one- and two-letter names to a new
+            // variable in every function: counting them in the text says
+            // nothing about this array.
+            if (name.length < 3) continue;
             if (countIndexReads(src, name, LITERAL_ARRAY_READS) >= LITERAL_ARRAY_READS) return true;
         }
         return false;

@@ -477,10 +477,33 @@ TEST(UnpackerTest, PlainCodeIsNotTouched) {
   }
 }
 
-// A decoder is called as a plain function with literals: constructors and
-// methods given hex numbers beside a list of words (as graphics libraries
-// have them) are none, and the syntax tree of such a text is never built.
-TEST(UnpackerTest, ConstructorsAndMethodsGivenHexNumbersAreNoDecoderCalls) {
+// In a module, a function that needs an import cannot run in the sandbox:
+// it is no decoder, and the decoders beside it still come back.
+TEST(UnpackerTest, AModulesImportsKeepTheirUsersOutOfTheSandbox) {
+  const std::string code =
+      "import { prefix } from './prefix.js';\n"
+      "var words = ['a0', 'a1', 'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', "
+      "'a9', 'b0'];\n"
+      "function _0xarr() { var s = ['Hello, ', '!', 'Ann', 'Bo'];\n"
+      "  _0xarr = function () { return s; }; return _0xarr(); }\n"
+      "function _0xdec(i) { var a = _0xarr();\n"
+      "  _0xdec = function (i) { return a[i - 0x10]; }; return _0xdec(i); }\n"
+      "function label(i) { return prefix + words[i]; }\n"
+      "export var out = [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), "
+      "label(0x1), label(0x2), label(0x3)];\n";
+  const Unpacked result = RunUnpacker(code);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary, TextFromUtf8("1 段 string array"));
+  EXPECT_NE(result.text.find("\"Hello, \""), std::string::npos) << result.text;
+  EXPECT_NE(result.text.find("label(1)"), std::string::npos) << result.text;
+  EXPECT_NE(result.text.find("import { prefix }"), std::string::npos);
+}
+
+// What looks like a decoder's use and is none: constructors and methods
+// given hex numbers beside a list of words (as graphics libraries have
+// them; a decoder is called as a plain function), and one-letter names
+// read by index. The syntax tree of such a text is never built.
+TEST(UnpackerTest, LookAlikesOfADecodersUseBuildNoSyntaxTree) {
   const std::string words =
       "var names = ['red', 'green', 'blue', 'cyan', 'magenta', 'yellow',\n"
       "  'black', 'white', 'gray', 'navy', 'teal'];\n";
@@ -492,6 +515,11 @@ TEST(UnpackerTest, ConstructorsAndMethodsGivenHexNumbersAreNoDecoderCalls) {
       {"var c = [new Color(0xff0000), new Color(0x00ff00), new Color("
        "0x0000ff),\n  new Color(0xffffff), new Light(0x404040, 2)];\n"
        "m.setHex(0x1); m.setHex(0x2); m . setHex(0x3);",
+       false},
+      // Minified code reads many a one-letter name by index, each its own.
+      {"function f(d) { return d[0] + d[1] + d[2] + d[3]; }\n"
+       "function g(d) { return d[4] + d[5] + d[6] + d[7]; }\n"
+       "var d = ['x', 'y', 1, 2, 3, 4, 5, 6];",
        false},
       // The same calls of a plain function are worth a look.
       {"var c = [color(0xff0000), color(0x00ff00), color(0x0000ff),\n"
