@@ -900,6 +900,7 @@ var Unpacker = (function () {
         "'(?:[^'\\\\\\n]|\\\\.){0,300}'|true|false|null)";
     var LITERAL_LIST = new RegExp('\\[\\s*' + LITERAL + '(?:\\s*,\\s*' + LITERAL + '){4,}\\s*\\]', 'y');
     var LITERAL_ARRAYS_TRIED = 20;
+    var GUESS_CALL_SPACING = 20000;
     var LITERAL_ARRAY_READS = 8;
 
     function readsLiteralArray(src) {
@@ -1017,7 +1018,12 @@ var Unpacker = (function () {
         if (showsMovedFunctions(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;
         // Five calls, three of them different: a library that repeats one
-        // call to a constructor with a hex size is no decoder's user.
+        // call to a constructor with a hex size is no decoder's user. In a
+        // big text, one call at least every 20 KB: a decoder's calls stand
+        // all over the code it hides (hundreds in 100 KB), where a library's
+        // few calls with hex numbers (`uint(0xffffffff)` in a shader
+        // library of megabytes) do not.
+        var enough = Math.max(5, Math.ceil(src.length / GUESS_CALL_SPACING));
         var seen = Object.create(null);
         var calls = 0;
         var distinct = 0;
@@ -1032,7 +1038,7 @@ var Unpacker = (function () {
                 seen[m[0]] = true;
                 distinct += 1;
             }
-            if (calls >= 5 && distinct >= 3) return true;
+            if (calls >= enough && distinct >= 3) return true;
         }
         return false;
     }

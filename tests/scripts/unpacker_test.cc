@@ -501,12 +501,18 @@ TEST(UnpackerTest, AModulesImportsKeepTheirUsersOutOfTheSandbox) {
 
 // What looks like a decoder's use and is none: constructors and methods
 // given hex numbers beside a list of words (as graphics libraries have
-// them; a decoder is called as a plain function), and one-letter names
-// read by index. The syntax tree of such a text is never built.
+// them; a decoder is called as a plain function), one-letter names read by
+// index, a few calls with hex numbers in a big text. The syntax tree of
+// such a text is never built.
 TEST(UnpackerTest, LookAlikesOfADecodersUseBuildNoSyntaxTree) {
   const std::string words =
       "var names = ['red', 'green', 'blue', 'cyan', 'magenta', 'yellow',\n"
       "  'black', 'white', 'gray', 'navy', 'teal'];\n";
+  const std::string kColors =
+      "var c = [color(0xff0000), color(0x00ff00), color(0x0000ff),\n"
+      "  color(0xffffff), light(0x404040, 2)];\n";
+  std::string filler;
+  while (filler.size() < 200000) filler += "total = total + step(total);\n";
   struct Case {
     std::string calls;
     bool guessed;
@@ -521,13 +527,13 @@ TEST(UnpackerTest, LookAlikesOfADecodersUseBuildNoSyntaxTree) {
        "function g(d) { return d[4] + d[5] + d[6] + d[7]; }\n"
        "var d = ['x', 'y', 1, 2, 3, 4, 5, 6];",
        false},
-      // The same calls of a plain function are worth a look.
-      {"var c = [color(0xff0000), color(0x00ff00), color(0x0000ff),\n"
-       "  color(0xffffff), light(0x404040, 2)];",
-       true},
+      // The same calls of a plain function are worth a look, but not five
+      // of them in 200 KB of code.
+      {kColors, true},
+      {kColors + filler, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.calls);
+    SCOPED_TRACE(c.calls.substr(0, 200));
     ReleaseDecoderHost();
     const std::string code = words + c.calls;
     const Unpacked result = RunUnpacker(code);
