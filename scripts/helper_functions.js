@@ -286,7 +286,7 @@ const MENTIONS = {
   createClass: /defineProperty/,
   toArray: /iterator/,
   spreadArray: /concat/,
-  concatArrays: /length|iterator/,
+  concatArrays: /arguments/,
   read: /iterator/,
   spreadValues: /getOwnPropertySymbols/,
   spreadProps: /defineProperties|getOwnPropertyDescriptor/,
