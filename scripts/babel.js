@@ -36,6 +36,30 @@ export function programPathOf(ast) {
   return program;
 }
 
+// Calls `visit(node, parent)` for every node under `root`, `root` first, in
+// tree order, without Babel's paths: for a walk that only reads nodes, several
+// times cheaper than a traversal. When `visit` gives false, the node's
+// children are skipped.
+export function walkNodes(root, visit) {
+  const keys = t.VISITOR_KEYS;
+  const walk = (node, parent) => {
+    if (visit(node, parent) === false) return;
+    const names = keys[node.type];
+    if (!names) return;
+    for (let i = 0; i < names.length; i += 1) {
+      const child = node[names[i]];
+      if (Array.isArray(child)) {
+        for (let j = 0; j < child.length; j += 1) {
+          if (child[j]) walk(child[j], node);
+        }
+      } else if (child && typeof child.type === 'string') {
+        walk(child, node);
+      }
+    }
+  };
+  walk(root, null);
+}
+
 // A script or module, whichever it is; a syntax error throws.
 export function parse(code) {
   treeChanged();

@@ -4,7 +4,7 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { generate, t, traverse, treeChanged } from './babel.js';
+import { generate, t, traverse, treeChanged, walkNodes } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
@@ -130,96 +130,98 @@ function returnsOnly(node) {
       node.body.body.length === 1 && t.isReturnStatement(node.body.body[0]);
 }
 
-// Which passes have anything to look at, found in one walk without scopes
-// (what costs in a pass is working out every scope of the program anew):
-// each flag stands for a shape the pass needs, or something wider.
+// Which passes have anything to look at, found in one walk of the nodes
+// alone (what costs in a pass is working out every scope of the program
+// anew): each flag stands for a shape the pass needs, or something wider.
 function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
     scrambled: false, operators: false, dispatchers: false, lifted: false,
     predicates: false, masked: false,
   };
-  traverse(ast, {
-    noScope: true,
-    BinaryExpression(path) {
-      if (isLiteral(path.node.left) && isLiteral(path.node.right)) {
-        found.fold = found.dead = true;
-      }
-      // `"key" in dummy`: a test on a function that has no members.
-      if (path.node.operator === 'in' && t.isStringLiteral(path.node.left) &&
-          t.isIdentifier(path.node.right)) {
-        found.predicates = true;
-      }
-    },
-    Function(path) {
+  walkNodes(ast, (node) => {
+    if (t.isFunction(node)) {
       // `function (...slots)`: parameters and variables masked as one array.
-      const params = path.node.params;
+      const params = node.params;
       if (params.length === 1 && t.isRestElement(params[0])) found.masked = true;
-    },
-    UnaryExpression(path) {
-      if (isLiteral(path.node.argument) || t.isArrayExpression(path.node.argument)) {
-        found.fold = true;
+    }
+    switch (node.type) {
+      case 'BinaryExpression':
+        if (isLiteral(node.left) && isLiteral(node.right)) found.fold = found.dead = true;
+        // `"key" in dummy`: a test on a function that has no members.
+        if (node.operator === 'in' && t.isStringLiteral(node.left) &&
+            t.isIdentifier(node.right)) {
+          found.predicates = true;
+        }
+        break;
+      case 'UnaryExpression':
+        if (isLiteral(node.argument) || t.isArrayExpression(node.argument)) found.fold = true;
+        break;
+      case 'CallExpression': {
+        const callee = node.callee;
+        if (!t.isMemberExpression(callee)) break;
+        if (t.isStringLiteral(callee.object) && callee.object.value.includes('|')) {
+          found.dispatch = true;
+        }
+        if (t.isIdentifier(callee.object, {name: 'String'})) found.fold = true;
+        break;
       }
-    },
-    CallExpression(path) {
-      const callee = path.node.callee;
-      if (!t.isMemberExpression(callee)) return;
-      if (t.isStringLiteral(callee.object) && callee.object.value.includes('|')) {
-        found.dispatch = true;
+      case 'WhileStatement': {
+        // `while (sum(states) !== 604)`: a machine of flattened states.
+        const test = node.test;
+        if (t.isBinaryExpression(test, {operator: '!=='}) && t.isCallExpression(test.left) &&
+            test.left.arguments.length === 1 && t.isIdentifier(test.left.arguments[0])) {
+          found.states = true;
+        }
+        break;
       }
-      if (t.isIdentifier(callee.object, {name: 'String'})) found.fold = true;
-    },
-    WhileStatement(path) {
-      // `while (sum(states) !== 604)`: a machine of flattened states.
-      const test = path.node.test;
-      if (t.isBinaryExpression(test, {operator: '!=='}) && t.isCallExpression(test.left) &&
-          test.left.arguments.length === 1 && t.isIdentifier(test.left.arguments[0])) {
-        found.states = true;
+      case 'FunctionDeclaration': {
+        // `function dispatch(name, flag, returnType, lengths = {...})` (its
+        // variables maybe moved among the parameters after them), and
+        // `function lifted(object, [a, b])`.
+        const params = node.params;
+        if (params.length >= 4 && t.isAssignmentPattern(params[3]) &&
+            t.isObjectExpression(params[3].right)) {
+          found.dispatchers = true;
+        }
+        if (params.length >= 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
+          found.lifted = true;
+        }
+        // `function f() { f = function () {}; }` and `function calc(op, a,
+        // b) { switch (op) {...} }`.
+        if (isSelfEmptying(node)) found.scrambled = true;
+        if (operatorsByKey(node)) found.operators = true;
+        break;
       }
-    },
-    FunctionDeclaration(path) {
-      // `function dispatch(name, flag, returnType, lengths = {...})` (its
-      // variables maybe moved among the parameters after them), and
-      // `function lifted(object, [a, b])`.
-      const params = path.node.params;
-      if (params.length >= 4 && t.isAssignmentPattern(params[3]) &&
-          t.isObjectExpression(params[3].right)) {
-        found.dispatchers = true;
+      case 'IfStatement':
+      case 'ConditionalExpression':
+        if (isLiteral(node.test)) found.dead = true;
+        break;
+      case 'LogicalExpression':
+        if (isLiteral(node.left)) found.dead = true;
+        break;
+      case 'VariableDeclarator': {
+        const init = node.init;
+        if (t.isArrayExpression(init) && init.elements.length >= 2 &&
+            init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
+          found.arrays = true;
+        }
+        if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
+        break;
       }
-      if (params.length >= 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
-        found.lifted = true;
-      }
-      // `function f() { f = function () {}; }` and `function calc(op, a,
-      // b) { switch (op) {...} }`.
-      if (isSelfEmptying(path.node)) found.scrambled = true;
-      if (operatorsByKey(path.node)) found.operators = true;
-    },
-    'IfStatement|ConditionalExpression'(path) {
-      if (isLiteral(path.node.test)) found.dead = true;
-    },
-    LogicalExpression(path) {
-      if (isLiteral(path.node.left)) found.dead = true;
-    },
-    VariableDeclarator(path) {
-      const init = path.node.init;
-      if (t.isArrayExpression(init) && init.elements.length >= 2 &&
-          init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
-        found.arrays = true;
-      }
-      if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
-    },
-    ObjectProperty(path) {
-      if (returnsOnly(path.node.value)) found.proxies = true;
-    },
-    ObjectMethod(path) {
-      if (path.node.body.body.length === 1) found.proxies = true;
-    },
-    AssignmentExpression(path) {
-      if (t.isMemberExpression(path.node.left) &&
-          (returnsOnly(path.node.right) || isLiteral(path.node.right))) {
-        found.proxies = true;
-      }
-    },
+      case 'ObjectProperty':
+        if (returnsOnly(node.value)) found.proxies = true;
+        break;
+      case 'ObjectMethod':
+        if (node.body.body.length === 1) found.proxies = true;
+        break;
+      case 'AssignmentExpression':
+        if (t.isMemberExpression(node.left) &&
+            (returnsOnly(node.right) || isLiteral(node.right))) {
+          found.proxies = true;
+        }
+        break;
+    }
   });
   return found;
 }
@@ -229,19 +231,6 @@ function runPasses(ast, context) {
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
     let work = survey(ast);
-    if (work.states) {
-      context.statesSeen = true;
-      // First: what the machines hold is much less code for the passes
-      // after them.
-      const unflattened = undoFlattenedStates(ast);
-      if (unflattened) {
-        // The scope objects of the functions the machines held.
-        unpackScopeRecords(ast);
-        context.decoded += unflattened;
-        changed += unflattened;
-        work = survey(ast);
-      }
-    }
     if (work.fold) changed += foldLiterals(ast);
     if (work.arrays) {
       const inlined = inlineConstantArrays(ast);
@@ -252,6 +241,20 @@ function runPasses(ast, context) {
     // shapes of the passes after these come back first.
     if (work.scrambled) changed += unscrambleStatements(ast);
     if (work.operators) changed += inlineOperatorFunctions(ast);
+    if (work.states) {
+      context.statesSeen = true;
+      // Once the statements gathered into calls are back (they hold the
+      // machines' entries), and before the passes that work on what the
+      // machines hold: put in order, it is much less code.
+      const unflattened = undoFlattenedStates(ast);
+      if (unflattened) {
+        // The scope objects of the functions the machines held.
+        unpackScopeRecords(ast);
+        context.decoded += unflattened;
+        changed += unflattened;
+        work = survey(ast);
+      }
+    }
     if (work.dispatchers || work.lifted) {
       // Functions moved out of their places, once the pieces of strings
       // the dispatcher compares are whole again (hidden ones, once the

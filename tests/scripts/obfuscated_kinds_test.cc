@@ -788,8 +788,8 @@ TEST(ObfuscatedKindsTest, PlainCodeLikeMaskingAndPredicatesStays) {
 
 // The presets add transforms that rewrite the machines and their helpers
 // (renamed, hex numbers, numbers moved into arrays, calls scrambled): the
-// report says they are left, and never that it decoded them; what comes
-// back still computes the same.
+// report counts what is left, and never claims more; what comes back still
+// computes the same.
 TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
   struct Preset {
     Sample sample;
@@ -808,8 +808,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kGreet,
         {}},
-       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 2 "
-       "处未能还原"},
+       "1 段 Function，1 段 js-confuser，仍有 1 处未能还原"},
       {{"medium preset, steps",
         "js-confuser",
         R"({"preset": "medium"})",
@@ -823,8 +822,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kTwice,
         {}},
-       "1 段 Function，1 段未能解密（js-confuser 未能还原），仍有 11 "
-       "处未能还原"},
+       "1 段 Function，1 段 js-confuser"},
   };
   for (const Preset& preset : presets) {
     const Sample& sample = preset.sample;
