@@ -12,6 +12,9 @@ const generator = generatorModule.default ?? generatorModule;
 // Working out every scope of a program is what costs in a pass. Passes that
 // need bindings ask for fresh scopes, which are worked out anew only when
 // some pass changed the tree since; every pass that changes it says so.
+// The paths Babel keeps for nodes stay: a walk sets up each one it reaches
+// for the place where it finds the node, and making them all again costs
+// as much as a walk.
 let scopesStale = true;
 
 export function treeChanged() {
@@ -20,7 +23,7 @@ export function treeChanged() {
 
 export function freshScopes() {
   if (!scopesStale) return;
-  traverse.cache.clear();
+  traverse.cache.clearScope();
   scopesStale = false;
 }
 
