@@ -39,28 +39,60 @@ export function programPathOf(ast) {
   return program;
 }
 
-// Calls `visit(node, parent)` for every node under `root`, `root` first, in
-// tree order, without Babel's paths: for a walk that only reads nodes, several
-// times cheaper than a traversal. When `visit` gives false, the node's
-// children are skipped.
+// Calls `visit(node, ancestors)` for every node under `root`, `root` first,
+// in tree order, without Babel's paths: for a walk that only reads nodes,
+// several times cheaper than a traversal. `ancestors` holds the nodes above,
+// the parent last (it changes as the walk goes on). When `visit` gives
+// false, the node's children are skipped.
 export function walkNodes(root, visit) {
   const keys = t.VISITOR_KEYS;
-  const walk = (node, parent) => {
-    if (visit(node, parent) === false) return;
+  const ancestors = [];
+  const walk = (node) => {
+    if (visit(node, ancestors) === false) return;
     const names = keys[node.type];
     if (!names) return;
+    ancestors.push(node);
     for (let i = 0; i < names.length; i += 1) {
       const child = node[names[i]];
       if (Array.isArray(child)) {
         for (let j = 0; j < child.length; j += 1) {
-          if (child[j]) walk(child[j], node);
+          if (child[j]) walk(child[j]);
         }
       } else if (child && typeof child.type === 'string') {
-        walk(child, node);
+        walk(child);
       }
     }
+    ancestors.pop();
   };
-  walk(root, null);
+  walk(root);
+}
+
+// Calls `exit(node)` for every node under `root` once its children are done,
+// and puts the node it gives, if any, in the node's place, with the node's
+// comments. Like walkNodes, without Babel's paths; the caller says the tree
+// changed.
+export function rewriteNodes(root, exit) {
+  const keys = t.VISITOR_KEYS;
+  const walk = (node) => {
+    const names = keys[node.type];
+    if (names) {
+      for (let i = 0; i < names.length; i += 1) {
+        const child = node[names[i]];
+        if (Array.isArray(child)) {
+          for (let j = 0; j < child.length; j += 1) {
+            if (child[j]) child[j] = walk(child[j]);
+          }
+        } else if (child && typeof child.type === 'string') {
+          node[names[i]] = walk(child);
+        }
+      }
+    }
+    const replacement = exit(node);
+    if (!replacement) return node;
+    t.inheritsComments(replacement, node);
+    return replacement;
+  };
+  return walk(root);
 }
 
 // A script or module, whichever it is; a syntax error throws.

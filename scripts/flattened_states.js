@@ -26,7 +26,7 @@
 // variable of its own. A machine where anything is not known exactly (a
 // state that depends on the program, a loop of states, a reference to the
 // machine or its helpers that is not one of these shapes) stays as it is.
-import { generate, programPathOf, t, traverse, treeChanged, freshScopes } from './babel.js';
+import { generate, programPathOf, t, traverse, treeChanged, freshScopes, walkNodes } from './babel.js';
 import { arithmetic, comparison } from './operators.js';
 
 // The most states one machine may have, and the most case bodies the code
@@ -1078,9 +1078,30 @@ function declaresAnything(code) {
 }
 
 // The machine put back in order at each of its entries, or why not.
+// Whether anything inside the machine declares a name of the machine's own,
+// or may look a name up by its text (`with`, a direct eval): only then are
+// its names worth resolving through scopes.
+function mayShadowOwnNames(machine) {
+  const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
+  let found = false;
+  walkNodes(machine.path.node.body, (node, ancestors) => {
+    if (found) return false;
+    if (t.isWithStatement(node) ||
+        (t.isCallExpression(node) && t.isIdentifier(node.callee, {name: 'eval'}))) {
+      found = true;
+    } else if (t.isIdentifier(node) && own.includes(node.name) && ancestors.length) {
+      found = t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2]);
+    }
+    return !found;
+  });
+  return found;
+}
+
 function undoMachine(machine) {
-  renameShadowingNames(machine);
-  if (!namesAreOwn(machine)) fail('names of the machine declared inside it');
+  if (mayShadowOwnNames(machine)) {
+    renameShadowingNames(machine);
+    if (!namesAreOwn(machine)) fail('names of the machine declared inside it');
+  }
   const entries = outerEntries(machine);
   if (!entries || !entries.length) fail('an entry of an unknown shape');
   const length = entries[0].states.length;

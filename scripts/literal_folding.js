@@ -7,7 +7,7 @@
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
-import { literalValue as literal, t, traverse, treeChanged } from './babel.js';
+import { literalValue as literal, rewriteNodes, t, treeChanged, walkNodes } from './babel.js';
 import { arithmetic } from './operators.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
@@ -80,10 +80,10 @@ function propertyName(member) {
 
 // `String['fromCharCode'](...)` of literal character codes, unless the code
 // has a `String` of its own.
-function foldCall(path, ownString) {
-  const {callee} = path.node;
+function foldCall(node, ownString) {
+  const {callee} = node;
   if (!t.isMemberExpression(callee)) return undefined;
-  const args = path.node.arguments.map(literal);
+  const args = node.arguments.map(literal);
   if (args.some((arg) => !arg)) return undefined;
   const values = args.map((arg) => arg.value);
   const name = propertyName(callee);
@@ -98,61 +98,50 @@ function foldCall(path, ownString) {
   return undefined;
 }
 
-function replace(path, found) {
-  if (!found) return 0;
-  const node = toNode(found.value);
-  if (!node) return 0;
-  path.replaceWith(node);
-  return 1;
-}
-
 // Whether the code declares a name `String` anywhere.
 function declaresString(ast) {
   let found = false;
-  traverse(ast, {
-    noScope: true,
-    Identifier(path) {
-      if (path.node.name === 'String' &&
-          t.isBinding(path.node, path.parent, path.parentPath.parent)) {
-        found = true;
-        path.stop();
-      }
-    },
+  walkNodes(ast, (node, ancestors) => {
+    if (found) return false;
+    if (t.isIdentifier(node, {name: 'String'}) &&
+        t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2])) {
+      found = true;
+    }
+    return !found;
   });
   return found;
 }
 
-// Needs no scopes: it reads no binding.
+function foldNode(node, ast, state) {
+  switch (node.type) {
+    case 'BinaryExpression': {
+      if (!ARITHMETIC.has(node.operator)) return undefined;
+      const left = literal(node.left);
+      const right = literal(node.right);
+      if (!left || !right) return undefined;
+      return {value: arithmetic(node.operator, left.value, right.value)};
+    }
+    case 'UnaryExpression':
+      return foldUnary(node);
+    case 'CallExpression':
+      if (state.ownString === null && t.isMemberExpression(node.callee) &&
+          t.isIdentifier(node.callee.object, {name: 'String'})) {
+        state.ownString = declaresString(ast);
+      }
+      return foldCall(node, state.ownString);
+  }
+  return undefined;
+}
+
+// Needs no scopes: it reads no binding. Inner expressions are folded first.
 export function foldLiterals(ast) {
   let changes = 0;
-  let ownString = null;
-  traverse(ast, {
-    noScope: true,
-    // On the way out, so that inner expressions are folded first.
-    BinaryExpression: {
-      exit(path) {
-        const {operator} = path.node;
-        if (!ARITHMETIC.has(operator)) return;
-        const left = literal(path.node.left);
-        const right = literal(path.node.right);
-        if (!left || !right) return;
-        changes += replace(path, {value: arithmetic(operator, left.value, right.value)});
-      },
-    },
-    UnaryExpression: {
-      exit(path) {
-        changes += replace(path, foldUnary(path.node));
-      },
-    },
-    CallExpression: {
-      exit(path) {
-        if (ownString === null && t.isMemberExpression(path.node.callee) &&
-            t.isIdentifier(path.node.callee.object, {name: 'String'})) {
-          ownString = declaresString(ast);
-        }
-        changes += replace(path, foldCall(path, ownString));
-      },
-    },
+  const state = {ownString: null};
+  rewriteNodes(ast, (node) => {
+    const found = foldNode(node, ast, state);
+    const replacement = found && toNode(found.value);
+    if (replacement) changes += 1;
+    return replacement;
   });
   if (changes) treeChanged();
   return changes;

@@ -1,6 +1,6 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
-import { freshScopes, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
 
@@ -21,13 +21,11 @@ export function obfuscationKind(code) {
 export function countEscapedStrings(ast) {
   let escaped = 0;
   let all = 0;
-  traverse(ast, {
-    noScope: true,
-    StringLiteral(path) {
-      all += 1;
-      const raw = path.node.extra && path.node.extra.raw;
-      if (raw && /\\(?:x[2-7][0-9a-fA-F]|u00[2-7][0-9a-fA-F])/.test(raw)) escaped += 1;
-    },
+  walkNodes(ast, (node) => {
+    if (node.type !== 'StringLiteral') return;
+    all += 1;
+    const raw = node.extra && node.extra.raw;
+    if (raw && /\\(?:x[2-7][0-9a-fA-F]|u00[2-7][0-9a-fA-F])/.test(raw)) escaped += 1;
   });
   return escaped >= 5 && escaped * 10 >= all * 3 ? escaped : 0;
 }

@@ -21,7 +21,7 @@
 // that one's strings are in place (it is then no decoder at all). A small
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
-import { freshScopes, generate, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, generate, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 // A function called more often than this with literal arguments is worth a
 // sandbox run even when fewer than half of its calls have literals.
@@ -607,14 +607,12 @@ function removeDeadAliases(ast, names) {
 // Names of the decoders found and of their aliases, for counting what stays.
 function aliasNames(ast, decoderNames) {
   const names = new Set(decoderNames);
-  traverse(ast, {
-    VariableDeclarator(path) {
-      const id = path.node.id;
-      const init = path.node.init;
-      if (t.isIdentifier(id) && t.isIdentifier(init) && names.has(init.name)) {
-        names.add(id.name);
-      }
-    },
+  if (!names.size) return names;
+  walkNodes(ast, (node) => {
+    if (node.type === 'VariableDeclarator' && t.isIdentifier(node.id) &&
+        t.isIdentifier(node.init) && names.has(node.init.name)) {
+      names.add(node.id.name);
+    }
   });
   return names;
 }
@@ -826,15 +824,13 @@ export function decodeStringCalls(ast, context) {
 export function countDecoderCalls(ast, names, sliceNodes) {
   if (!names.size) return 0;
   let count = 0;
-  traverse(ast, {
-    noScope: true,
-    enter(path) {
-      if (sliceNodes.has(path.node)) path.skip();
-    },
-    CallExpression(path) {
-      const callee = path.node.callee;
-      if (t.isIdentifier(callee) && names.has(callee.name)) count += 1;
-    },
+  walkNodes(ast, (node) => {
+    if (sliceNodes.has(node)) return false;
+    if (node.type === 'CallExpression' && t.isIdentifier(node.callee) &&
+        names.has(node.callee.name)) {
+      count += 1;
+    }
+    return true;
   });
   return count;
 }

@@ -100,20 +100,17 @@ async function passesInWebcrack(text, sandbox, passes) {
 // self-check.
 function hasTraps(ast) {
   let found = false;
-  traverse(ast, {
-    noScope: true,
-    DebuggerStatement(path) {
-      found = true;
-      path.stop();
-    },
-    StringLiteral(path) {
-      const value = path.node.value;
+  walkNodes(ast, (node) => {
+    if (found) return false;
+    if (node.type === 'DebuggerStatement') found = true;
+    if (node.type === 'StringLiteral') {
+      const value = node.value;
       if (value === 'debu' || value === 'gger' || /\bdebugger\b/.test(value) ||
           value.includes('(((.+)+)+)+$')) {
         found = true;
-        path.stop();
       }
-    },
+    }
+    return !found;
   });
   return found;
 }
