@@ -27,6 +27,8 @@ const LEFT_BEHIND =
     /[\w$]\(\s*(?:-?0x[0-9a-fA-F]+|(['"])\W?0x[0-9a-fA-F]+\1)\s*[,)]|jsjiami\.com|sojson/;
 
 
+const STAMPED_KINDS = new Set(['jsjiami v6', 'jsjiami v7', 'sojson']);
+
 // Rounds of all passes; each round that changes nothing ends the work.
 const MAX_ROUNDS = 12;
 
@@ -318,7 +320,10 @@ export async function undoObfuscation(code, options) {
                    shapes: 0, neverCalled: new Set(), failures: []};
   let text = code;
   let changed = false;
-  if (options.classic) {
+  // Webcrack knows javascript-obfuscator's own output best. What jsjiami
+  // and sojson build on it (a key on every call, stamps) it leaves as it
+  // was, at the price of a whole run.
+  if (options.classic && !STAMPED_KINDS.has(kind)) {
     const cracked = await runWebcrack(text, sandbox, true);
     changed = cracked !== text;
     text = cracked;
