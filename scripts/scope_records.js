@@ -53,6 +53,11 @@ function scopeObject(node) {
   return {made, passed, assigned: []};
 }
 
+// Whether `node` has the shape of a scope object.
+export function isScopeObject(node) {
+  return scopeObject(node) !== null;
+}
+
 function isSafeName(name) {
   return t.isValidIdentifier(name) && !(name in Object.prototype) && name !== '__proto__';
 }

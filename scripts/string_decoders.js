@@ -759,12 +759,27 @@ function runBatch(ast, groups, context, facts) {
   return count;
 }
 
+// A function tried before is tried again only for calls that came since
+// (put back by another pass): `context.tried` holds, for each function, the
+// calls it was tried with.
+function triedBefore(context, group) {
+  const calls = context.tried.get(group.binding.path.node);
+  return !!calls && group.calls.every((call) => calls.has(call.path.node));
+}
+
+function markTried(context, group) {
+  const node = group.binding.path.node;
+  const calls = context.tried.get(node) || new Set();
+  for (const call of group.calls) calls.add(call.path.node);
+  context.tried.set(node, calls);
+}
+
 // The pass. `context.sandbox(code)` runs code in a fresh global and gives its
 // value; `context.decoderNames` collects the names of the decoders found,
-// `context.tried` the functions already run. Gives how many calls it
+// `context.tried` the functions already run and their calls. Gives how many calls it
 // replaced.
 export function decodeStringCalls(ast, context) {
-  if (!context.tried) context.tried = new Set();
+  if (!context.tried) context.tried = new Map();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -784,11 +799,10 @@ export function decodeStringCalls(ast, context) {
         deferred = true;
         continue;
       }
-      const node = group.binding.path.node;
-      if (context.tried.has(node)) continue;
+      if (triedBefore(context, group)) continue;
       const slice = decoderSlice(group, facts, limit);
       if (!slice) {
-        context.tried.add(node);
+        markTried(context, group);
         continue;
       }
       const own = sliceNames(slice);
@@ -803,7 +817,7 @@ export function decodeStringCalls(ast, context) {
       batch.push(group);
     }
     if (!batch.length) break;
-    for (const group of batch) context.tried.add(group.binding.path.node);
+    for (const group of batch) markTried(context, group);
     const count = runBatch(ast, batch, context, facts);
     if (count > 0) treeChanged();
     if (count < 0 && batch.length > 1) {

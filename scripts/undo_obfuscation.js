@@ -14,7 +14,7 @@ import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predic
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
-import { unpackScopeRecords } from './scope_records.js';
+import { isScopeObject, unpackScopeRecords } from './scope_records.js';
 import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
 import { undoDispatchers } from './dispatched_functions.js';
 import { undoLiftedFunctions } from './lifted_functions.js';
@@ -136,7 +136,7 @@ function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
     scrambled: false, operators: false, dispatchers: false, lifted: false,
-    predicates: false, masked: false,
+    predicates: false, masked: false, records: false,
   };
   walkNodes(ast, (node) => {
     if (t.isFunction(node)) {
@@ -206,6 +206,7 @@ function survey(ast) {
           found.arrays = true;
         }
         if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
+        if (isScopeObject(init)) found.records = true;
         break;
       }
       case 'ObjectProperty':
@@ -247,12 +248,17 @@ function runPasses(ast, context) {
       // machines hold: put in order, it is much less code.
       const unflattened = undoFlattenedStates(ast);
       if (unflattened) {
-        // The scope objects of the functions the machines held.
-        unpackScopeRecords(ast);
         context.decoded += unflattened;
         changed += unflattened;
         work = survey(ast);
       }
+    }
+    // The scope objects of the functions the machines held, once nothing
+    // but the shapes they make reads them (a machine of their own may hold
+    // its states in one).
+    if (context.statesSeen && work.records && unpackScopeRecords(ast)) {
+      changed += 1;
+      work = survey(ast);
     }
     if (work.dispatchers || work.lifted) {
       // Functions moved out of their places, once the pieces of strings
