@@ -21,6 +21,12 @@ export function treeChanged() {
   scopesStale = true;
 }
 
+// Babel has just worked out every scope of a tree it was handed (a walk
+// with scopes that began at its program).
+export function scopesWorkedOut() {
+  scopesStale = false;
+}
+
 export function freshScopes() {
   if (!scopesStale) return;
   traverse.cache.clearScope();

@@ -4,7 +4,7 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { generate, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { generate, scopesWorkedOut, t, traverse, walkNodes } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
@@ -68,7 +68,8 @@ async function passesInWebcrack(text, sandbox, passes) {
         const ast = path.parent;
         // Webcrack reads past syntax errors; the passes do not.
         if (ast.errors && ast.errors.length) throw ast.errors[0];
-        treeChanged();
+        // Reaching the program worked out its scopes.
+        scopesWorkedOut();
         outcome = passes(ast);
         // Webcrack's own transforms work out scopes of their own.
         traverse.cache.clear();
