@@ -4,7 +4,7 @@
 // helpers Babel, TypeScript and esbuild leave in transpiled code. What the
 // code computes stays the same.
 import { webcrack } from 'webcrack';
-import { parse, t, traverse } from './babel.js';
+import { parse, t, traverse, walkNodes } from './babel.js';
 import { asyncVisitor } from './helper_async.js';
 import { classVisitor } from './helper_classes.js';
 import { Helpers } from './helper_functions.js';
@@ -28,8 +28,8 @@ function parseError(error) {
   return new ParseError(message, loc.line, loc.column);
 }
 
-// Which helpers' passes have anything to look at, found in one walk
-// without scopes (working the scopes out anew after webcrack's passes is
+// Which helpers' passes have anything to look at, found in one walk of
+// the nodes alone (working the scopes out anew after webcrack's passes is
 // what a walk with them costs): a class constructor that starts with
 // check(this, C), a generator handed to a call, the strings that the
 // spread helpers of Babel and its kin throw or read; the built-ins that
@@ -41,45 +41,44 @@ function parseError(error) {
 function survey(path) {
   const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false};
   const seen = {objectReads: false, objectFilled: false, slice: false, arrayFirst: false};
-  path.traverse({
-    noScope: true,
-    MemberExpression(p) {
-      const node = p.node;
-      if (node.computed || !t.isIdentifier(node.property)) return;
-      const name = node.property.name;
-      if (OBJECT_SPREAD_READS.has(name)) {
-        seen.objectReads = true;
-      } else if (CONCAT_SPREAD_NAMES.has(name)) {
-        found.concats = true;
-      } else if (name === 'slice' && t.isMemberExpression(node.object) &&
-                 t.isIdentifier(node.object.property, {name: 'prototype'}) &&
-                 t.isIdentifier(node.object.object, {name: 'Array'})) {
-        seen.slice = true;
-      }
-    },
-    CallExpression(p) {
-      const node = p.node;
-      if (!t.isIdentifier(node.callee) || node.arguments.length < 2) return;
-      if (t.isObjectExpression(node.arguments[0])) seen.objectFilled = true;
-      if (t.isArrayExpression(node.arguments[0])) seen.arrayFirst = true;
-    },
-    Function(p) {
-      const node = p.node;
-      if (node.generator && p.parentPath.isCallExpression() && p.listKey === 'arguments') {
-        found.asyncs = true;
-      }
-      const first = node.id && t.isBlockStatement(node.body) && node.body.body[0];
-      if (first && t.isExpressionStatement(first) && t.isCallExpression(first.expression)) {
-        const args = first.expression.arguments;
-        if (args.length === 2 && t.isThisExpression(args[0]) &&
-            t.isIdentifier(args[1], {name: node.id.name})) {
-          found.classes = true;
+  walkNodes(path.node, (node, ancestors) => {
+    switch (node.type) {
+      case 'MemberExpression': {
+        if (node.computed || !t.isIdentifier(node.property)) return;
+        const name = node.property.name;
+        if (OBJECT_SPREAD_READS.has(name)) {
+          seen.objectReads = true;
+        } else if (CONCAT_SPREAD_NAMES.has(name)) {
+          found.concats = true;
+        } else if (name === 'slice' && t.isMemberExpression(node.object) &&
+                   t.isIdentifier(node.object.property, {name: 'prototype'}) &&
+                   t.isIdentifier(node.object.object, {name: 'Array'})) {
+          seen.slice = true;
         }
+        return;
       }
-    },
-    StringLiteral(p) {
-      if (/non-iterable|@@iterator/.test(p.node.value)) found.spreads = true;
-    },
+      case 'CallExpression':
+        if (!t.isIdentifier(node.callee) || node.arguments.length < 2) return;
+        if (t.isObjectExpression(node.arguments[0])) seen.objectFilled = true;
+        if (t.isArrayExpression(node.arguments[0])) seen.arrayFirst = true;
+        return;
+      case 'StringLiteral':
+        if (/non-iterable|@@iterator/.test(node.value)) found.spreads = true;
+        return;
+    }
+    if (!t.isFunction(node)) return;
+    const parent = ancestors[ancestors.length - 1];
+    if (node.generator && t.isCallExpression(parent) && parent.arguments.includes(node)) {
+      found.asyncs = true;
+    }
+    const first = node.id && t.isBlockStatement(node.body) && node.body.body[0];
+    if (first && t.isExpressionStatement(first) && t.isCallExpression(first.expression)) {
+      const args = first.expression.arguments;
+      if (args.length === 2 && t.isThisExpression(args[0]) &&
+          t.isIdentifier(args[1], {name: node.id.name})) {
+        found.classes = true;
+      }
+    }
   });
   found.objects = seen.objectReads && seen.objectFilled;
   found.concats = found.concats || (seen.slice && seen.arrayFirst);
