@@ -840,8 +840,10 @@ export function countDecoderCalls(ast, names, sliceNodes) {
   let count = 0;
   walkNodes(ast, (node) => {
     if (sliceNodes.has(node)) return false;
+    // A call without arguments is none of a decoder's: another function
+    // of the same name.
     if (node.type === 'CallExpression' && t.isIdentifier(node.callee) &&
-        names.has(node.callee.name)) {
+        names.has(node.callee.name) && node.arguments.length) {
       count += 1;
     }
     return true;
