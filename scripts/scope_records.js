@@ -16,7 +16,7 @@
 // the parameters again, and `(1, f)(...)`, a call that keeps `this` out,
 // becomes `f(...)`). Nothing changes unless every use of every scope object
 // is one of these shapes.
-import { freshScopes, programPathOf, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, programPathOf, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 function keyOf(member) {
   if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
@@ -218,9 +218,33 @@ function restoreParameters(fn) {
   return true;
 }
 
+// Whether a record of some scope object is read by a computed key, as
+// `scope[key()].name`: then nothing changes yet, and the walk with scopes
+// below is not worth its time. Names, not bindings, are compared: another
+// variable of the same name read so only puts the work off.
+function readByComputedKey(ast) {
+  const names = new Set();
+  walkNodes(ast, (node) => {
+    if (t.isVariableDeclarator(node) && t.isIdentifier(node.id) && scopeObject(node.init)) {
+      names.add(node.id.name);
+    }
+  });
+  let found = false;
+  walkNodes(ast, (node) => {
+    if (found) return false;
+    if (t.isMemberExpression(node) && t.isIdentifier(node.object) &&
+        names.has(node.object.name) && keyOf(node) === undefined) {
+      found = true;
+    }
+    return !found;
+  });
+  return found;
+}
+
 // Turns the records of every scope object back into variables; gives how
 // many scope objects went.
 export function unpackScopeRecords(ast) {
+  if (readByComputedKey(ast)) return 0;
   freshScopes();
   const programPath = programPathOf(ast);
   const objects = findScopeObjects(programPath);
