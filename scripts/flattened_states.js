@@ -802,15 +802,13 @@ function buildEntry(machine, states, scopeName, argName, depth) {
   return code;
 }
 
-// Whether every name the machine's parameters give is read as the parameter
-// everywhere in it (no inner function declares the same name).
 // Functions inside the machine may declare a name of the machine's own
 // (renaming gives out the same few names everywhere). Such a binding takes
 // a new name of its own, which changes nothing it does, so that a name in
 // the machine's code means the machine's. Not where `with` or a direct
 // eval could look a name up by its text.
 function renameShadowingNames(machine) {
-  const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
+  const own = [...machine.names];
   const scope = machine.path.scope;
   const shadowing = new Set();
   let dynamic = false;
@@ -841,8 +839,11 @@ function renameShadowingNames(machine) {
   treeChanged();
 }
 
+// Whether every name of the machine's own (its parameters, its function)
+// is read as the machine's everywhere in it (no inner function declares the
+// same name).
 function namesAreOwn(machine) {
-  const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
+  const own = [...machine.names];
   const scope = machine.path.scope;
   let clean = true;
   machine.path.get('body').traverse({
@@ -1082,7 +1083,7 @@ function declaresAnything(code) {
 // or may look a name up by its text (`with`, a direct eval): only then are
 // its names worth resolving through scopes.
 function mayShadowOwnNames(machine) {
-  const own = [machine.states, machine.scope, machine.runtime, machine.arg].filter(Boolean);
+  const own = [...machine.names];
   let found = false;
   walkNodes(machine.path.node.body, (node, ancestors) => {
     if (found) return false;

@@ -808,7 +808,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kGreet,
         {}},
-       "1 段 Function，1 段 js-confuser，仍有 1 处未能还原"},
+       "1 段 Function，1 段 js-confuser"},
       {{"medium preset, steps",
         "js-confuser",
         R"({"preset": "medium"})",
