@@ -33,7 +33,7 @@
 // the cache is one of these shapes and no function reads `this`,
 // `arguments` or the dispatcher's own variables; otherwise all stays.
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
-import { freshScopes, generate, memberName, programPathOf, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, generate, memberName, programPathOf, t, traverse, treeChanged, walkNodes } from './babel.js';
 import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
 
 // The dispatcher's code with its names numbered ($1 name, $2 flag, $3
@@ -163,14 +163,14 @@ function numbered(path, table) {
 }
 
 // A dispatcher at `path` with its parts, or null.
-function dispatcherAt(path) {
-  const node = path.node;
+// The table of functions of a declared function of the dispatcher's shape,
+// declared or (its declaration moved among the parameters) assigned; null
+// when it has none.
+function tableOf(node) {
   if (!node.id || node.async || node.generator || node.params.length < 4 ||
       !t.isAssignmentPattern(node.params[3]) || !isLengthTable(node.params[3].right)) {
     return null;
   }
-  // The table, declared or (its declaration moved among the parameters)
-  // assigned.
   let table = null;
   for (const statement of node.body.body) {
     const inits = t.isVariableDeclaration(statement)
@@ -180,6 +180,12 @@ function dispatcherAt(path) {
         ? [statement.expression.right] : [];
     table = table || inits.find((init) => functionTable(init)) || null;
   }
+  return table;
+}
+
+function dispatcherAt(path) {
+  const node = path.node;
+  const table = tableOf(node);
   if (!table) return null;
   const seen = numbered(path, table);
   if (!seen || !DISPATCHER_CODES.has(seen.code)) return null;
@@ -536,6 +542,13 @@ function removeUnusedHelper(programPath, name) {
 // how many dispatchers went.
 export function undoDispatchers(ast) {
   let undone = 0;
+  // Nothing of the shape: no walk with scopes.
+  let shaped = false;
+  walkNodes(ast, (node) => {
+    if (!shaped && t.isFunctionDeclaration(node) && tableOf(node)) shaped = true;
+    return !shaped;
+  });
+  if (!shaped) return 0;
   for (let again = true; again;) {
     again = false;
     freshScopes();
