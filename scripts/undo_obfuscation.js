@@ -130,6 +130,11 @@ function returnsOnly(node) {
       node.body.body.length === 1 && t.isReturnStatement(node.body.body[0]);
 }
 
+function mayBeProxyMember(property) {
+  return t.isObjectMethod(property) ||
+      (t.isObjectProperty(property) && (isLiteral(property.value) || t.isFunction(property.value)));
+}
+
 // Which passes have anything to look at, found in one walk of the nodes
 // alone (what costs in a pass is working out every scope of the program
 // anew): each flag stands for a shape the pass needs, or something wider.
@@ -206,7 +211,12 @@ function survey(ast) {
             init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
           found.arrays = true;
         }
-        if (t.isObjectExpression(init) || t.isIdentifier(init)) found.proxies = true;
+        // An object some of whose members the proxy pass could put in
+        // place of their reads, or one built by the statements after it.
+        if (t.isObjectExpression(init) &&
+            (!init.properties.length || init.properties.some(mayBeProxyMember))) {
+          found.proxies = true;
+        }
         if (isScopeObject(init)) found.records = true;
         break;
       }
