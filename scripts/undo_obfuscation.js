@@ -125,9 +125,20 @@ function isLiteral(node) {
       (t.isArrayExpression(node) && node.elements.length === 0);
 }
 
-function returnsOnly(node) {
-  return t.isFunction(node) && t.isBlockStatement(node.body) &&
-      node.body.body.length === 1 && t.isReturnStatement(node.body.body[0]);
+// Whether the statement after the declaration of `declarator` (whose
+// ancestors are given) sets a member of what it declares: `var o = {};
+// o.k = ...`.
+function builtAfter(declarator, ancestors) {
+  const declaration = ancestors[ancestors.length - 1];
+  const holder = ancestors[ancestors.length - 2];
+  const list = holder && (Array.isArray(holder.body) ? holder.body : holder.consequent);
+  if (!t.isIdentifier(declarator.id) || !Array.isArray(list)) return false;
+  const at = list.indexOf(declaration);
+  const next = at >= 0 ? list[at + 1] : undefined;
+  return !!next && t.isExpressionStatement(next) &&
+      t.isAssignmentExpression(next.expression, {operator: '='}) &&
+      t.isMemberExpression(next.expression.left) &&
+      t.isIdentifier(next.expression.left.object, {name: declarator.id.name});
 }
 
 function mayBeProxyMember(property) {
@@ -144,7 +155,7 @@ function survey(ast) {
     scrambled: false, operators: false, dispatchers: false, lifted: false,
     predicates: false, masked: false, records: false,
   };
-  walkNodes(ast, (node) => {
+  walkNodes(ast, (node, ancestors) => {
     if (t.isFunction(node)) {
       // `function (...slots)`: parameters and variables masked as one array.
       const params = node.params;
@@ -214,24 +225,13 @@ function survey(ast) {
         // An object some of whose members the proxy pass could put in
         // place of their reads, or one built by the statements after it.
         if (t.isObjectExpression(init) &&
-            (!init.properties.length || init.properties.some(mayBeProxyMember))) {
+            (!init.properties.length || init.properties.some(mayBeProxyMember) ||
+             builtAfter(node, ancestors))) {
           found.proxies = true;
         }
         if (isScopeObject(init)) found.records = true;
         break;
       }
-      case 'ObjectProperty':
-        if (returnsOnly(node.value)) found.proxies = true;
-        break;
-      case 'ObjectMethod':
-        if (node.body.body.length === 1) found.proxies = true;
-        break;
-      case 'AssignmentExpression':
-        if (t.isMemberExpression(node.left) &&
-            (returnsOnly(node.right) || isLiteral(node.right))) {
-          found.proxies = true;
-        }
-        break;
     }
   });
   return found;
