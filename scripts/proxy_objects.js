@@ -8,7 +8,7 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { freshScopes, memberName, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, memberName, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -192,7 +192,8 @@ function depth(path) {
 }
 
 // Inlines the reads of one object; the number of changes.
-function inlineObject(declarator) {
+// `moved(node)` is told of each node the inlining moves or takes out.
+function inlineObject(declarator, moved) {
   const name = declarator.node.id.name;
   const binding = declarator.scope.getBinding(name);
   if (!binding || binding.path.node !== declarator.node) return 0;
@@ -224,7 +225,10 @@ function inlineObject(declarator) {
       } else if (call.isCallExpression() && read.key === 'callee') {
         const proxy = proxyFunction(value);
         const node = proxy && inlineCall(proxy, call.node.arguments);
-        if (node) replacement = {path: call, node};
+        if (node) {
+          replacement = {path: call, node};
+          call.node.arguments.forEach(moved);
+        }
       }
     }
     if (replacement) {
@@ -241,8 +245,15 @@ function inlineObject(declarator) {
     isLiteral(value) || t.isFunction(value));
   const global = binding.scope.path.isProgram();
   if (!left && pure && (changes || !global) && uses.aliases.every(isAttached)) {
-    for (const alias of uses.aliases) alias.remove();
-    for (const builder of builders) builder.remove();
+    for (const alias of uses.aliases) {
+      moved(alias.node);
+      alias.remove();
+    }
+    for (const builder of builders) {
+      moved(builder.node);
+      builder.remove();
+    }
+    moved(declarator.node);
     declarator.remove();
     changes += 1;
   }
@@ -260,17 +271,29 @@ export function inlineProxyObjects(ast) {
       }
     },
   });
-  // Bindings are counted afresh once an earlier object changed the tree.
+  // Bindings are counted afresh once an earlier object moved or took out
+  // a name of another object (the references of the rest stay as they
+  // were).
+  const names = new Set(objects.map((declarator) => declarator.node.id.name));
   let changed = false;
+  let current = null;
+  const moved = (node) => {
+    if (changed) return;
+    walkNodes(node, (inner) => {
+      if (t.isIdentifier(inner) && inner.name !== current && names.has(inner.name)) {
+        changed = true;
+      }
+      return !changed;
+    });
+  };
   for (const declarator of objects) {
     if (!isAttached(declarator)) continue;
+    current = declarator.node.id.name;
     if (changed) {
-      const binding = declarator.scope.getBinding(declarator.node.id.name);
+      const binding = declarator.scope.getBinding(current);
       if (binding) binding.scope.crawl();
     }
-    const made = inlineObject(declarator);
-    if (made) changed = true;
-    changes += made;
+    changes += inlineObject(declarator, moved);
   }
   if (changes) treeChanged();
   return changes;
