@@ -586,10 +586,20 @@ function removeUnused(slice) {
   return removed;
 }
 
-// Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more.
+// Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more;
+// the scopes must be fresh.
 function removeDeadAliases(ast, names) {
   let removed = 0;
-  refreshScopes(ast);
+  // Only where some variable is given one of the names.
+  let given = false;
+  walkNodes(ast, (node) => {
+    if (!given && t.isVariableDeclarator(node) && t.isIdentifier(node.id) &&
+        t.isIdentifier(node.init) && names.has(node.init.name)) {
+      given = true;
+    }
+    return !given;
+  });
+  if (!given) return 0;
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;
@@ -751,6 +761,7 @@ function runBatch(ast, groups, context, facts) {
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
     // Aliases go first, and their removal changes the references again.
+    refreshScopes(ast);
     if (removeDeadAliases(ast, aliasNames(ast, context.decoderNames))) {
       refreshScopes(ast);
     }
