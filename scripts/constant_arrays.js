@@ -3,7 +3,7 @@
 // holds them (`var h = {'k': __Ox123e8d}; h['k'][0x1]`): each read becomes
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
-import { freshScopes, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -106,8 +106,41 @@ function inlineHolders(ast) {
   return changes;
 }
 
+// Whether some array of literals is read by a literal index, or some object
+// of names is read at all: what the walks with scopes below need to find
+// anything. Names, not bindings, are compared.
+function mayInline(ast) {
+  const arrays = new Set();
+  const holders = new Set();
+  walkNodes(ast, (node) => {
+    if (!t.isVariableDeclarator(node) || !t.isIdentifier(node.id)) return;
+    const init = node.init;
+    if (t.isArrayExpression(init) && init.elements.length >= 2 &&
+        init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
+      arrays.add(node.id.name);
+    } else if (t.isObjectExpression(init) && init.properties.length &&
+               init.properties.every((p) => t.isObjectProperty(p) && t.isIdentifier(p.value))) {
+      holders.add(node.id.name);
+    }
+  });
+  if (!arrays.size && !holders.size) return false;
+  let found = false;
+  walkNodes(ast, (node) => {
+    if (found) return false;
+    if (t.isMemberExpression(node) && t.isIdentifier(node.object)) {
+      const name = node.object.name;
+      found = holders.has(name) ||
+          (arrays.has(name) && node.computed &&
+           (t.isNumericLiteral(node.property) || t.isStringLiteral(node.property)));
+    }
+    return !found;
+  });
+  return found;
+}
+
 export function inlineConstantArrays(ast) {
   let changes = 0;
+  if (!mayInline(ast)) return 0;
   freshScopes();
   if (inlineHolders(ast)) {
     changes += 1;
