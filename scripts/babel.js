@@ -73,6 +73,18 @@ export function walkNodes(root, visit) {
   walk(root);
 }
 
+// Whether `test(node, ancestors)` holds for some node under `root`, as
+// walkNodes walks them; nothing is looked at past the first.
+export function someNode(root, test) {
+  let found = false;
+  walkNodes(root, (node, ancestors) => {
+    if (found) return false;
+    found = !!test(node, ancestors);
+    return !found;
+  });
+  return found;
+}
+
 // Calls `exit(node)` for every node under `root` once its children are done,
 // and puts the node it gives, if any, in the node's place, with the node's
 // comments. Like walkNodes, without Babel's paths; the caller says the tree

@@ -3,7 +3,7 @@
 // holds them (`var h = {'k': __Ox123e8d}; h['k'][0x1]`): each read becomes
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
-import { freshScopes, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { freshScopes, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -124,18 +124,13 @@ function mayInline(ast) {
     }
   });
   if (!arrays.size && !holders.size) return false;
-  let found = false;
-  walkNodes(ast, (node) => {
-    if (found) return false;
-    if (t.isMemberExpression(node) && t.isIdentifier(node.object)) {
-      const name = node.object.name;
-      found = holders.has(name) ||
-          (arrays.has(name) && node.computed &&
-           (t.isNumericLiteral(node.property) || t.isStringLiteral(node.property)));
-    }
-    return !found;
+  return someNode(ast, (node) => {
+    if (!t.isMemberExpression(node) || !t.isIdentifier(node.object)) return false;
+    const name = node.object.name;
+    return holders.has(name) ||
+        (arrays.has(name) && node.computed &&
+         (t.isNumericLiteral(node.property) || t.isStringLiteral(node.property)));
   });
-  return found;
 }
 
 export function inlineConstantArrays(ast) {

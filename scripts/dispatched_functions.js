@@ -33,7 +33,7 @@
 // the cache is one of these shapes and no function reads `this`,
 // `arguments` or the dispatcher's own variables; otherwise all stays.
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
-import { freshScopes, generate, memberName, programPathOf, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { freshScopes, generate, memberName, programPathOf, someNode, t, traverse, treeChanged } from './babel.js';
 import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
 
 // The dispatcher's code with its names numbered ($1 name, $2 flag, $3
@@ -543,12 +543,7 @@ function removeUnusedHelper(programPath, name) {
 export function undoDispatchers(ast) {
   let undone = 0;
   // Nothing of the shape: no walk with scopes.
-  let shaped = false;
-  walkNodes(ast, (node) => {
-    if (!shaped && t.isFunctionDeclaration(node) && tableOf(node)) shaped = true;
-    return !shaped;
-  });
-  if (!shaped) return 0;
+  if (!someNode(ast, (node) => t.isFunctionDeclaration(node) && tableOf(node))) return 0;
   for (let again = true; again;) {
     again = false;
     freshScopes();

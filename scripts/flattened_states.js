@@ -26,7 +26,7 @@
 // variable of its own. A machine where anything is not known exactly (a
 // state that depends on the program, a loop of states, a reference to the
 // machine or its helpers that is not one of these shapes) stays as it is.
-import { generate, programPathOf, t, traverse, treeChanged, freshScopes, walkNodes } from './babel.js';
+import { generate, programPathOf, someNode, t, traverse, treeChanged, freshScopes } from './babel.js';
 import { arithmetic, comparison } from './operators.js';
 
 // The most states one machine may have, and the most case bodies the code
@@ -808,7 +808,7 @@ function buildEntry(machine, states, scopeName, argName, depth) {
 // the machine's code means the machine's. Not where `with` or a direct
 // eval could look a name up by its text.
 function renameShadowingNames(machine) {
-  const own = [...machine.names];
+  const own = machine.names;
   const scope = machine.path.scope;
   const shadowing = new Set();
   let dynamic = false;
@@ -824,7 +824,7 @@ function renameShadowingNames(machine) {
       }
     },
     Identifier(path) {
-      if (!own.includes(path.node.name)) return;
+      if (!own.has(path.node.name)) return;
       const binding = path.scope.getBinding(path.node.name);
       if (!binding || binding === scope.getBinding(path.node.name)) return;
       if (binding.kind === 'param' && wrapperOf(binding.scope.block, machine)) return;
@@ -843,12 +843,12 @@ function renameShadowingNames(machine) {
 // is read as the machine's everywhere in it (no inner function declares the
 // same name).
 function namesAreOwn(machine) {
-  const own = [...machine.names];
+  const own = machine.names;
   const scope = machine.path.scope;
   let clean = true;
   machine.path.get('body').traverse({
     Identifier(path) {
-      if (!own.includes(path.node.name)) return;
+      if (!own.has(path.node.name)) return;
       const binding = path.scope.getBinding(path.node.name);
       if (binding === scope.getBinding(path.node.name)) return;
       // A wrapper's arguments may take a name of the machine's.
@@ -1078,26 +1078,21 @@ function declaresAnything(code) {
   return declares;
 }
 
-// The machine put back in order at each of its entries, or why not.
 // Whether anything inside the machine declares a name of the machine's own,
 // or may look a name up by its text (`with`, a direct eval): only then are
 // its names worth resolving through scopes.
 function mayShadowOwnNames(machine) {
-  const own = [...machine.names];
-  let found = false;
-  walkNodes(machine.path.node.body, (node, ancestors) => {
-    if (found) return false;
+  return someNode(machine.path.node.body, (node, ancestors) => {
     if (t.isWithStatement(node) ||
         (t.isCallExpression(node) && t.isIdentifier(node.callee, {name: 'eval'}))) {
-      found = true;
-    } else if (t.isIdentifier(node) && own.includes(node.name) && ancestors.length) {
-      found = t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2]);
+      return true;
     }
-    return !found;
+    return t.isIdentifier(node) && machine.names.has(node.name) && ancestors.length > 0 &&
+        t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2]);
   });
-  return found;
 }
 
+// The machine put back in order at each of its entries, or why not.
 function undoMachine(machine) {
   if (mayShadowOwnNames(machine)) {
     renameShadowingNames(machine);

@@ -7,7 +7,7 @@
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
-import { literalValue as literal, rewriteNodes, t, treeChanged, walkNodes } from './babel.js';
+import { literalValue as literal, rewriteNodes, someNode, t, treeChanged } from './babel.js';
 import { arithmetic } from './operators.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
@@ -100,16 +100,9 @@ function foldCall(node, ownString) {
 
 // Whether the code declares a name `String` anywhere.
 function declaresString(ast) {
-  let found = false;
-  walkNodes(ast, (node, ancestors) => {
-    if (found) return false;
-    if (t.isIdentifier(node, {name: 'String'}) &&
-        t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2])) {
-      found = true;
-    }
-    return !found;
-  });
-  return found;
+  return someNode(ast, (node, ancestors) =>
+    t.isIdentifier(node, {name: 'String'}) &&
+        t.isBinding(node, ancestors[ancestors.length - 1], ancestors[ancestors.length - 2]));
 }
 
 function foldNode(node, ast, state) {

@@ -8,7 +8,7 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { freshScopes, memberName, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { freshScopes, memberName, someNode, t, traverse, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -278,13 +278,8 @@ export function inlineProxyObjects(ast) {
   let changed = false;
   let current = null;
   const moved = (node) => {
-    if (changed) return;
-    walkNodes(node, (inner) => {
-      if (t.isIdentifier(inner) && inner.name !== current && names.has(inner.name)) {
-        changed = true;
-      }
-      return !changed;
-    });
+    changed = changed || someNode(node, (inner) =>
+      t.isIdentifier(inner) && inner.name !== current && names.has(inner.name));
   };
   for (const declarator of objects) {
     if (!isAttached(declarator)) continue;

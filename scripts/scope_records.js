@@ -16,7 +16,7 @@
 // the parameters again, and `(1, f)(...)`, a call that keeps `this` out,
 // becomes `f(...)`). Nothing changes unless every use of every scope object
 // is one of these shapes.
-import { freshScopes, programPathOf, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { freshScopes, programPathOf, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
 
 function keyOf(member) {
   if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
@@ -229,16 +229,9 @@ function readByComputedKey(ast) {
       names.add(node.id.name);
     }
   });
-  let found = false;
-  walkNodes(ast, (node) => {
-    if (found) return false;
-    if (t.isMemberExpression(node) && t.isIdentifier(node.object) &&
-        names.has(node.object.name) && keyOf(node) === undefined) {
-      found = true;
-    }
-    return !found;
-  });
-  return found;
+  return names.size > 0 && someNode(ast, (node) =>
+    t.isMemberExpression(node) && t.isIdentifier(node.object) &&
+        names.has(node.object.name) && keyOf(node) === undefined);
 }
 
 // Turns the records of every scope object back into variables; gives how

@@ -4,7 +4,7 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { generate, scopesWorkedOut, t, traverse, walkNodes } from './babel.js';
+import { generate, scopesWorkedOut, someNode, t, traverse, walkNodes } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
@@ -102,20 +102,13 @@ async function passesInWebcrack(text, sandbox, passes) {
 // `debugger`, its name in pieces, the pattern that hangs a reformatted
 // self-check.
 function hasTraps(ast) {
-  let found = false;
-  walkNodes(ast, (node) => {
-    if (found) return false;
-    if (node.type === 'DebuggerStatement') found = true;
-    if (node.type === 'StringLiteral') {
-      const value = node.value;
-      if (value === 'debu' || value === 'gger' || /\bdebugger\b/.test(value) ||
-          value.includes('(((.+)+)+)+$')) {
-        found = true;
-      }
-    }
-    return !found;
+  return someNode(ast, (node) => {
+    if (node.type === 'DebuggerStatement') return true;
+    if (node.type !== 'StringLiteral') return false;
+    const value = node.value;
+    return value === 'debu' || value === 'gger' || /\bdebugger\b/.test(value) ||
+        value.includes('(((.+)+)+)+$');
   });
-  return found;
 }
 
 function isLiteral(node) {
