@@ -590,16 +590,6 @@ function removeUnused(slice) {
 // the scopes must be fresh.
 function removeDeadAliases(ast, names) {
   let removed = 0;
-  // Only where some variable is given one of the names.
-  let given = false;
-  walkNodes(ast, (node) => {
-    if (!given && t.isVariableDeclarator(node) && t.isIdentifier(node.id) &&
-        t.isIdentifier(node.init) && names.has(node.init.name)) {
-      given = true;
-    }
-    return !given;
-  });
-  if (!given) return 0;
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;
@@ -614,17 +604,20 @@ function removeDeadAliases(ast, names) {
   return removed;
 }
 
-// Names of the decoders found and of their aliases, for counting what stays.
+// Names of the decoders found and of their aliases, for counting what stays:
+// {names, given}, `given` when some variable is given one of them.
 function aliasNames(ast, decoderNames) {
   const names = new Set(decoderNames);
-  if (!names.size) return names;
+  let given = false;
+  if (!names.size) return {names, given};
   walkNodes(ast, (node) => {
     if (node.type === 'VariableDeclarator' && t.isIdentifier(node.id) &&
         t.isIdentifier(node.init) && names.has(node.init.name)) {
       names.add(node.id.name);
+      given = true;
     }
   });
-  return names;
+  return {names, given};
 }
 
 // A slice that takes in most of a big program is the program itself, and
@@ -762,9 +755,9 @@ function runBatch(ast, groups, context, facts) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
     // Aliases go first, and their removal changes the references again.
     refreshScopes(ast);
-    if (removeDeadAliases(ast, aliasNames(ast, context.decoderNames))) {
-      refreshScopes(ast);
-    }
+    // The walk with scopes only where some variable is given a decoder.
+    const aliases = aliasNames(ast, context.decoderNames);
+    if (aliases.given && removeDeadAliases(ast, aliases.names)) refreshScopes(ast);
     removeUnused(slice);
   }
   return count;
@@ -840,7 +833,7 @@ export function decodeStringCalls(ast, context) {
     // Nothing held back for another run: the next round looks again.
     if (!deferred && count >= 0) break;
   }
-  const names = aliasNames(ast, context.decoderNames);
+  const {names} = aliasNames(ast, context.decoderNames);
   for (const name of names) context.decoderNames.add(name);
   return replaced;
 }
