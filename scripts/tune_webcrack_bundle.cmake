@@ -3,11 +3,15 @@
 # replaces text that must be there exactly once: when a package's code
 # changes, the build stops and names the text to look at again.
 #
-# Babel's traversal makes a WeakSet of the nodes it visited for every list
-# and every single child it walks: tens of thousands of small WeakSets for a
-# walk over a big program. The engine makes each one about ten times slower
-# than Node.js does, and 解密 of a big text spent a fifth of its time there.
-# The set lives only while the one call runs, so a Set does the same.
+# Babel's traversal makes a WeakSet of the nodes it visited, and an array
+# for a priority queue, for every list and every single child it walks:
+# hundreds of thousands of them for a walk over a big program. The engine
+# makes each WeakSet about ten times slower than Node.js does (解密 of a big
+# text spent a fifth of its time there), and a Set in their place still
+# cost a tenth of 还原's time on a big bundle, most of it in collections. The
+# nodes live only while the one call runs: visited_nodes.js keeps them
+# without a collection for the common short lists, and the priority queue
+# is made when a path goes into it.
 #
 # Babel keeps the paths of each node's children, and the scope of each
 # node, in WeakMaps keyed by node. node_keyed_cache.js keeps them on the
@@ -15,6 +19,7 @@
 # webcrack's passes).
 file(READ "${BUNDLE}" text)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/node_keyed_cache.js" node_keyed_cache)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/visited_nodes.js" visited_nodes)
 
 function(replace_once from to)
   string(FIND "${text}" "${from}" first)
@@ -27,8 +32,22 @@ function(replace_once from to)
   set(text "${text}" PARENT_SCOPE)
 endfunction()
 
+# @babel/traverse/lib/context.js
+replace_once("      var TraversalContext = class {\n"
+             "${visited_nodes}      var TraversalContext = class {\n")
 replace_once("const visited = /* @__PURE__ */ new WeakSet();"
-             "const visited = /* @__PURE__ */ new Set();")
+             "const visited = new VisitedNodes();")
+# what VisitedNodes serves: a look, then a node added only if there is one
+replace_once("            if (visited.has(node)) continue;\n            if (node) visited.add(node);\n"
+             "            if (visited.has(node)) continue;\n            if (node) visited.add(node);\n")
+replace_once("              this.priorityQueue.push(path);"
+             "              if (this.priorityQueue === null) this.priorityQueue = [];\n              this.priorityQueue.push(path);")
+replace_once("          this.priorityQueue = [];\n          const visited"
+             "          this.priorityQueue = null;\n          const visited")
+replace_once("            if (this.priorityQueue.length) {"
+             "            if (this.priorityQueue !== null && this.priorityQueue.length) {")
+replace_once("              this.priorityQueue = [];\n              this.queue = queue;"
+             "              this.priorityQueue = null;\n              this.queue = queue;")
 # @babel/traverse/lib/cache.js
 replace_once("      var pathsCache = exports.path = /* @__PURE__ */ new WeakMap();\n"
              "${node_keyed_cache}      var pathsCache = exports.path = new NodeKeyedCache(PATHS_KEY);\n")
