@@ -46,15 +46,29 @@ function isPack(args) {
   return t.isBooleanLiteral(args[2]) ? args[2].value : null;
 }
 
+// Whether `node` has the shape of a helper's call that flatten may take:
+// a named function given a `to` array (or call) and a list, or given only
+// arrays, names and calls of one argument (__read(xs)).
+export function mayBeConcatSpread(node) {
+  if (!t.isCallExpression(node) || !t.isIdentifier(node.callee) || !node.arguments.length) {
+    return false;
+  }
+  const args = node.arguments;
+  if (args.some((a) => t.isSpreadElement(a))) return false;
+  if (args.length <= 3 && (t.isArrayExpression(args[0]) || t.isCallExpression(args[0])) &&
+      (args.length === 2 || t.isBooleanLiteral(args[2]))) {
+    return true;
+  }
+  return args.every((a) => t.isArrayExpression(a) || t.isIdentifier(a) ||
+      (t.isCallExpression(a) && t.isIdentifier(a.callee) && a.arguments.length === 1));
+}
+
 // The elements of the array a helper's call gives, with how many spreads
 // of known arrays they hold, or null. In a call (`inCall`) holes read as
 // undefined and are written so; in an array they stay where the helper
 // keeps them.
 function flatten(node, scope, helpers, inCall) {
-  if (!t.isCallExpression(node) || !t.isIdentifier(node.callee) || !node.arguments.length ||
-      node.arguments.some((a) => t.isSpreadElement(a))) {
-    return null;
-  }
+  if (!mayBeConcatSpread(node)) return null;
   const args = node.arguments;
   const elements = [];
   let spreads = 0;

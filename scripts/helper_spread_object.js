@@ -115,13 +115,18 @@ function buildsInOrder(props) {
 
 // The literal the call gives, with how many spreads it has that were
 // helper calls, or null.
+// Whether `node` has the shape of a helper's call that rewrite may take: a
+// named function given an object literal to fill and what goes into it.
+export function mayBeObjectSpread(node) {
+  return t.isCallExpression(node) && t.isIdentifier(node.callee) && node.arguments.length >= 2 &&
+      t.isObjectExpression(node.arguments[0]) &&
+      !node.arguments.some((a) => t.isSpreadElement(a));
+}
+
 function rewrite(path, helpers) {
   const node = path.node;
   const args = node.arguments;
-  if (!t.isIdentifier(node.callee) || args.length < 2 || !t.isObjectExpression(args[0]) ||
-      args.some((a) => t.isSpreadElement(a))) {
-    return null;
-  }
+  if (!mayBeObjectSpread(node)) return null;
   const parts = roles(path, helpers);
   if (!parts) return null;
   const props = [...args[0].properties];

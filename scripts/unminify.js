@@ -9,8 +9,8 @@ import { asyncVisitor } from './helper_async.js';
 import { classVisitor } from './helper_classes.js';
 import { Helpers } from './helper_functions.js';
 import { spreadVisitor } from './helper_spread.js';
-import { concatSpreadVisitor } from './helper_spread_concat.js';
-import { objectSpreadVisitor } from './helper_spread_object.js';
+import { concatSpreadVisitor, mayBeConcatSpread } from './helper_spread_concat.js';
+import { mayBeObjectSpread, objectSpreadVisitor } from './helper_spread_object.js';
 
 // A syntax error with its place in the text: line from 1, column from 0.
 export class ParseError extends Error {
@@ -37,10 +37,14 @@ function parseError(error) {
 // call that hands a function an object literal to fill; the names
 // TypeScript's array spread helpers are kept under on the global object
 // (`this.__spreadArray`), or the Array.prototype.slice that __spreadArray
-// calls with a call that hands a function an array literal first.
+// calls with a call that hands a function an array literal first. The
+// calls that the spreads of objects and arrays may take are known by
+// shape: `spine` holds them and the nodes above them.
 function survey(path) {
-  const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false};
+  const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false,
+                 spine: new Set()};
   const seen = {objectReads: false, objectFilled: false, slice: false, arrayFirst: false};
+  const spine = found.spine;
   walkNodes(path.node, (node, ancestors) => {
     switch (node.type) {
       case 'MemberExpression': {
@@ -58,6 +62,13 @@ function survey(path) {
         return;
       }
       case 'CallExpression':
+        if (mayBeObjectSpread(node) || mayBeConcatSpread(node)) {
+          spine.add(node);
+          // Whatever is in the set has the nodes above it there too.
+          for (let i = ancestors.length - 1; i >= 0 && !spine.has(ancestors[i]); i -= 1) {
+            spine.add(ancestors[i]);
+          }
+        }
         if (!t.isIdentifier(node.callee) || node.arguments.length < 2) return;
         if (t.isObjectExpression(node.arguments[0])) seen.objectFilled = true;
         if (t.isArrayExpression(node.arguments[0])) seen.arrayFirst = true;
@@ -109,6 +120,19 @@ export async function unminify(code, sandbox) {
         if (wanted.concats) visitors.push(concatSpreadVisitor(known, counts));
         if (wanted.objects) visitors.push(objectSpreadVisitor(known, counts));
         if (wanted.asyncs) visitors.push(asyncVisitor(known, counts));
+        if (!wanted.classes && !wanted.spreads && !wanted.asyncs && visitors.length) {
+          // Only the spreads of objects and arrays: the walk goes down to
+          // the calls they may take, and no further.
+          if (wanted.spine.size) {
+            visitors.unshift({
+              enter(p) {
+                if (!wanted.spine.has(p.node)) p.skip();
+              },
+            });
+          } else {
+            visitors.length = 0;
+          }
+        }
         if (visitors.length) path.traverse(traverse.visitors.merge(visitors));
         if (counts.classes + counts.spreads + counts.asyncs) known.removeUnused();
         path.stop();
