@@ -406,8 +406,11 @@ function findCandidates(ast) {
 }
 
 // Runs the slice and the calls in the sandbox. Gives, for each distinct call,
-// its string or null.
-function runCalls(slice, groups, sandbox) {
+// its string or null (`values`, by `keys`); and for each of the `inside`
+// calls, which the slice's own statements make, the string it gave there
+// every time, false when it gave something else or threw, or null when it
+// was not made in the run (`seen`).
+function runCalls(slice, groups, sandbox, inside = []) {
   // The slice's statements come from several scopes and run side by side:
   // a name declared twice is renamed while the slice is written out.
   const byName = new Map();
@@ -426,7 +429,7 @@ function runCalls(slice, groups, sandbox) {
     }
   }
   try {
-    return runRenamedCalls(slice, groups, sandbox);
+    return runRenamedCalls(slice, groups, sandbox, inside);
   } finally {
     for (const [binding, name, fresh] of renamed.reverse()) {
       binding.scope.rename(fresh, name);
@@ -434,19 +437,21 @@ function runCalls(slice, groups, sandbox) {
   }
 }
 
-function runRenamedCalls(slice, groups, sandbox) {
+function runRenamedCalls(slice, groups, sandbox, inside) {
   const keys = new Map();
   const calls = [];
+  const add = (group, call) => {
+    const key = JSON.stringify(
+        [group.binding.identifier.name, call.args, group.globalsOnly ? 1 : 0]);
+    call.key = key;
+    if (keys.has(key)) return;
+    keys.set(key, calls.length);
+    calls.push(key);
+  };
   for (const group of groups) {
-    for (const call of group.calls) {
-      const key = JSON.stringify(
-          [group.binding.identifier.name, call.args, group.globalsOnly ? 1 : 0]);
-      call.key = key;
-      if (keys.has(key)) continue;
-      keys.set(key, calls.length);
-      calls.push(key);
-    }
+    for (const call of group.calls) add(group, call);
   }
+  for (const {group, call} of inside) add(group, call);
   const params = [...slice.bindings].filter((b) => b.kind === 'param');
   // Lookups of objects run alone (see decodeStringCalls), among stand-ins
   // for the host's objects.
@@ -462,8 +467,39 @@ function runRenamedCalls(slice, groups, sandbox) {
         '  });\n' +
         '})(globalThis);\n'
       : '';
-  const setup = standIns + params.map((b) => 'var ' + b.identifier.name + ';').join('\n') +
-      '\n' + slice.ordered().map((s) => generate(s.node, true)).join('\n');
+  // The calls made inside the slice tell the recorder what they give.
+  const restore = inside.map(({call}, i) => {
+    const {container, key, node} = call.path;
+    if (!node || !container || container[key] !== node) return () => {};
+    container[key] = t.callExpression(t.identifier(RECORDER),
+                                      [t.numericLiteral(i), t.arrowFunctionExpression([], node)]);
+    return () => {
+      container[key] = node;
+    };
+  });
+  let code;
+  try {
+    code = slice.ordered().map((s) => generate(s.node, true)).join('\n');
+  } finally {
+    for (const undo of restore.reverse()) undo();
+  }
+  const recorder = inside.length
+      ? 'var ' + RECORDER + 'Seen = [];\n' +
+        'function ' + RECORDER + '(i, call) {\n' +
+        '  var seen = ' + RECORDER + 'Seen, v;\n' +
+        '  try {\n' +
+        '    v = call();\n' +
+        '  } catch (e) {\n' +
+        '    seen[i] = false;\n' +
+        '    throw e;\n' +
+        '  }\n' +
+        '  if (!(i in seen)) seen[i] = typeof v === "string" ? v : false;\n' +
+        '  else if (seen[i] !== v) seen[i] = false;\n' +
+        '  return v;\n' +
+        '}\n'
+      : '';
+  const setup = recorder + standIns +
+      params.map((b) => 'var ' + b.identifier.name + ';').join('\n') + '\n' + code;
   const probe =
       '\n;(function (calls) {\n' +
       '  var out = [];\n' +
@@ -486,12 +522,33 @@ function runRenamedCalls(slice, groups, sandbox) {
       '      out.push(null);\n' +
       '    }\n' +
       '  }\n' +
-      '  return out;\n' +
+      '  return ' + (inside.length ? '{values: out, seen: ' + RECORDER + 'Seen}' : 'out') + ';\n' +
       '})(' + JSON.stringify(calls) + ');';
-  const values = sandbox(setup + probe);
+  const got = sandbox(setup + probe);
+  const values = inside.length ? got && got.values : got;
   if (!Array.isArray(values)) return null;
-  return {keys, values};
+  const seen = inside.length && Array.isArray(got.seen) ? got.seen : [];
+  return {keys, values, seen};
 }
+
+const RECORDER = '__brambleSliceCall';
+
+// Replaces the calls that the slice's statements make, where the statement
+// stays in the program and the call gives what it gives once the slice has
+// run, and gave that whenever the run made it (made at least once); gives
+// how many it replaced.
+function replaceInsideCalls(inside, results) {
+  let replaced = 0;
+  inside.forEach(({call, home}, i) => {
+    const value = results.values[results.keys.get(call.key)];
+    if (typeof value !== 'string' || results.seen[i] !== value) return;
+    if (home.removed || !home.node || !call.path.node) return;
+    call.path.replaceWith(t.stringLiteral(value));
+    replaced += 1;
+  });
+  return replaced;
+}
+
 
 // Replaces the calls whose strings came back; gives how many it replaced.
 function replaceCalls(groups, results) {
@@ -726,18 +783,27 @@ function runBatch(ast, groups, context, facts) {
   const slice = new Slice(facts);
   for (const group of groups) slice.addBinding(group.binding, null);
   // Calls inside the slice are its own workings (the rotation's checks, a
-  // decoder calling itself): they stay with it.
+  // decoder calling itself), and stay with it in the run; but the run
+  // records what each gives there (`inside`). Where the statement stays in
+  // the program, a call that gives after the run what it gave whenever the
+  // run made it becomes its string too: at any time the program makes it,
+  // it gives that. (A call the run never made stays.)
   const statements = slice.ordered();
   // A statement taken out of a function's body may return or break out of
   // it: such a slice cannot run on its own.
   if (statements.some(leavesItsFunction)) return -1;
+  const inside = [];
   for (const group of groups) {
-    group.calls = group.calls.filter(
-        (call) => !statements.some((s) => isInside(call.path, s)));
+    group.calls = group.calls.filter((call) => {
+      const home = statements.find((s) => isInside(call.path, s));
+      if (!home) return true;
+      inside.push({group, call, home});
+      return false;
+    });
   }
   let results = null;
   try {
-    results = runCalls(slice, groups, context.sandbox);
+    results = runCalls(slice, groups, context.sandbox, inside);
   } catch (e) {
     context.failures.push(String(e && e.message || e));
     return -1;
@@ -760,7 +826,19 @@ function runBatch(ast, groups, context, facts) {
     if (aliases.given && removeDeadAliases(ast, aliases.names)) refreshScopes(ast);
     removeUnused(slice);
   }
-  return count;
+  const inner = replaceInsideCalls(inside, results);
+  if (inner) {
+    // Those calls may have been all that kept the decoder: what the slice's
+    // statements read is worked out anew.
+    refreshScopes(ast);
+    const fresh = new Slice();
+    for (const group of groups) {
+      const binding = group.binding.scope.getBinding(group.binding.identifier.name);
+      if (binding) fresh.addBinding(binding, null);
+    }
+    removeUnused(fresh);
+  }
+  return count + inner;
 }
 
 // A function tried before is tried again only for calls that came since

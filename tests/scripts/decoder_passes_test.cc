@@ -18,7 +18,7 @@ namespace {
 const std::string kStrings =
     "function _0xarr() {\n"
     "  var s = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
-    "           'same', 'xYz', 'qWe', 'push', 'join'];\n"
+    "           'same', 'xYz', 'qWe', 'push', 'join', 'create'];\n"
     "  _0xarr = function () { return s; };\n"
     "  return _0xarr();\n"
     "}\n"
@@ -244,6 +244,23 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {},
        {"once(out.push(1), out.push(2))"}},
+      {"a decoder's call in a statement the decoder needs, which the program "
+       "needs too, comes back",
+       "var _0xmemo;\n"
+       "function _0xpick(i) {\n"
+       "  var hit = _0xmemo && _0xmemo[i];\n"
+       "  if (hit) return hit;\n"
+       "  hit = _0xarr()[i - 0x10];\n"
+       "  if (_0xmemo) _0xmemo[i] = hit;\n"
+       "  return hit;\n"
+       "}\n"
+       "_0xmemo = Object[_0xpick(0x1c)](null);\n"
+       "function results() {\n"
+       "  return [_0xpick(0x10), _0xpick(0x12), _0xpick(0x10),\n"
+       "          Object.getPrototypeOf(_0xmemo), _0xdec(0x11)];\n"
+       "}\n",
+       {"_0xpick", "Object["},
+       {"Object.create(null)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
