@@ -776,6 +776,32 @@ function leavesItsFunction(statement) {
   return leaves;
 }
 
+// A function that handed out built-in objects by key and no string, among
+// strings of its own (js-confuser's global concealing beside its string
+// concealing), may hand out the host's objects too (console, document):
+// the calls that gave nothing run again, among stand-ins for them. Gives
+// how many calls it replaced.
+function runHostLookups(slice, groups, results, sandbox) {
+  const valueOf = (call) => results.values[results.keys.get(call.key)];
+  const lookups = [];
+  for (const group of groups) {
+    if (group.globalsOnly || group.calls.some((call) => typeof valueOf(call) === 'string') ||
+        !group.calls.some((call) => valueOf(call) && valueOf(call).builtIn)) {
+      continue;
+    }
+    const calls = group.calls.filter((call) => call.path.node && valueOf(call) == null);
+    if (calls.length) lookups.push({...group, calls, globalsOnly: true});
+  }
+  if (!lookups.length) return 0;
+  let again = null;
+  try {
+    again = runCalls(slice, lookups, sandbox);
+  } catch (e) {
+    return 0;
+  }
+  return again ? replaceCalls(lookups, again) : 0;
+}
+
 // Runs one batch of decoders whose slices declare no name twice; replaces
 // their calls and removes what is no longer needed. Gives the number of
 // calls replaced, or -1 when the run failed.
@@ -809,7 +835,7 @@ function runBatch(ast, groups, context, facts) {
     return -1;
   }
   if (!results) return -1;
-  const count = replaceCalls(groups, results);
+  let count = replaceCalls(groups, results);
   // A function none of whose calls gave a string is no decoder after all
   // (some obfuscators hand out pieces of arrays the same way).
   for (const group of groups) {
@@ -817,6 +843,7 @@ function runBatch(ast, groups, context, facts) {
       context.decoderNames.add(group.binding.identifier.name);
     }
   }
+  count += runHostLookups(slice, groups, results, context.sandbox);
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
     // Aliases go first, and their removal changes the references again.

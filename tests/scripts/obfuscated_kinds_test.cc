@@ -815,7 +815,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         "",
         kSteps,
         {}},
-       "1 段 Function，1 段 js-confuser，仍有 1 处未能还原"},
+       "1 段 Function，1 段 js-confuser"},
       {{"high preset",
         "js-confuser",
         R"({"preset": "high", "seed": 6})",
