@@ -39,9 +39,11 @@ the first and the best call on the sample after it.
 
 The kinds part times 解密 as people run it, the whole `bramble unpack FILE`
 process, next to a whole Node.js process running webcrack once (the same
-options and sandbox as above), on three inputs made in the work folder:
+options and sandbox as above), on four inputs made in the work folder:
 js-beautify's CSS beautifier in the jsjiami v7 shape (by the test fixture
-generator), a small program under js-confuser's high preset, and moment.js
+generator), a small program under js-confuser's high preset, the CSS
+beautifier (40 KB, a decoder in each function) under its low preset, and
+moment.js
 (Debian's libjs-moment) by javascript-obfuscator's default preset. What each
 output computes is checked against the input where that is easy (the
 beautifier's results, the program's output), else that it parses; a
@@ -754,6 +756,10 @@ def make_kinds(work):
         ("js-confuser high", made(["node", CONFUSE, CONFUSER_OPTIONS],
                                   work / "kind-js-confuser-high.js",
                                   CONFUSER_SOURCE), "output"),
+        ("js-confuser low, a library",
+         made(["node", CONFUSE, '{"preset": "low", "seed": 1}'],
+              work / "kind-js-confuser-low.js", JSJIAMI_SOURCE.read_bytes()),
+         "css"),
         (f"{moment.stem}, javascript-obfuscator",
          made(["node", OBFUSCATE, '{"optionsPreset": "default", "seed": 1}'],
               work / f"kind-{moment.stem}-obfuscated.js",

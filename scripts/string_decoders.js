@@ -724,6 +724,20 @@ function sliceNames(slice) {
   return new Set([...slice.bindings].map((b) => b.identifier.name));
 }
 
+// How many candidates share their name with another one.
+function sharingNames(candidates) {
+  const counts = new Map();
+  for (const group of candidates) {
+    const name = group.binding.identifier.name;
+    counts.set(name, (counts.get(name) || 0) + 1);
+  }
+  return candidates.filter((group) => counts.get(group.binding.identifier.name) > 1).length;
+}
+
+// Past this many candidates that share names, slices that declare the same
+// names run side by side.
+const CROWDED = 8;
+
 // Candidates whose own code calls another candidate with literals: a
 // function that uses a decoder is itself no decoder once that decoder's
 // strings are in place, so it waits until they are.
@@ -839,9 +853,8 @@ function runBatch(ast, groups, context, facts) {
   // A function none of whose calls gave a string is no decoder after all
   // (some obfuscators hand out pieces of arrays the same way).
   for (const group of groups) {
-    if (group.calls.some((call) => results.values[results.keys.get(call.key)])) {
-      context.decoderNames.add(group.binding.identifier.name);
-    }
+    group.gaveNothing = !group.calls.some((call) => results.values[results.keys.get(call.key)]);
+    if (!group.gaveNothing) context.decoderNames.add(group.binding.identifier.name);
   }
   count += runHostLookups(slice, groups, results, context.sandbox);
   if (count) {
@@ -889,6 +902,7 @@ function markTried(context, group) {
 // replaced.
 export function decodeStringCalls(ast, context) {
   if (!context.tried) context.tried = new Map();
+  if (!context.alone) context.alone = new Set();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -896,11 +910,16 @@ export function decodeStringCalls(ast, context) {
     const facts = new Map();
     const limit = sliceLimit(ast);
     // Decoders side by side in one run, as long as their slices declare no
-    // name twice (each function of some obfuscators has its own decoder,
-    // all with the same names).
+    // name twice: a decoder found later may need what an earlier run left.
+    // Each function of some obfuscators has its own decoder, all with the
+    // same few names (js-confuser's string concealing): where many are, a
+    // run for each (with a walk with scopes before it) would take minutes
+    // on a library, and their slices run side by side, with the names they
+    // share renamed (see runCalls).
     const batch = [];
     const names = new Set();
     const candidates = findCandidates(ast);
+    const crowded = sharingNames(candidates) > CROWDED;
     const waiting = dependentCandidates(candidates);
     let deferred = false;
     for (const group of candidates) {
@@ -914,11 +933,14 @@ export function decodeStringCalls(ast, context) {
         markTried(context, group);
         continue;
       }
-      const own = sliceNames(slice);
       // Lookups of objects run among stand-ins for the host's objects,
-      // which a decoder of strings must not see.
-      if ([...own].some((name) => names.has(name)) ||
-          (batch.length && batch[0].globalsOnly !== group.globalsOnly)) {
+      // which a decoder of strings must not see; a function that a shared
+      // run may have spoiled runs on its own.
+      group.alone = context.alone.has(group.binding.path.node);
+      const own = crowded ? [] : [...sliceNames(slice)];
+      if (own.some((name) => names.has(name)) ||
+          (batch.length && (batch[0].globalsOnly !== group.globalsOnly ||
+                            batch[0].alone || group.alone))) {
         deferred = true;
         continue;
       }
@@ -929,10 +951,17 @@ export function decodeStringCalls(ast, context) {
     for (const group of batch) markTried(context, group);
     const count = runBatch(ast, batch, context, facts);
     if (count > 0) treeChanged();
-    if (count < 0 && batch.length > 1) {
-      // One bad slice spoils the run: try each on its own.
-      for (const group of batch.slice(1)) context.tried.delete(group.binding.path.node);
-      continue;
+    if (batch.length > 1) {
+      // One bad slice spoils the run (where it throws, what comes after it
+      // never runs): the rest, or each function that gave nothing, is tried
+      // again on its own.
+      const again = count < 0 ? batch.slice(1) : batch.filter((group) => group.gaveNothing);
+      for (const group of again) {
+        context.tried.delete(group.binding.path.node);
+        context.alone.add(group.binding.path.node);
+      }
+      if (count < 0) continue;
+      if (again.length) deferred = true;
     }
     if (count > 0) replaced += count;
     // Nothing held back for another run: the next round looks again.

@@ -261,6 +261,53 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {"_0xpick", "Object["},
        {"Object.create(null)"}},
+      {"a decoder in each function, all of the same name, many of them",
+       "function f0() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x10) + _0xlocal(0x13);\n"
+       "}\n"
+       "function f1() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x11) + _0xlocal(0x14);\n"
+       "}\n"
+       "function f2() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x12) + _0xlocal(0x15);\n"
+       "}\n"
+       "function f3() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x13) + _0xlocal(0x16);\n"
+       "}\n"
+       "function f4() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x14) + _0xlocal(0x17);\n"
+       "}\n"
+       "function f5() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x15) + _0xlocal(0x18);\n"
+       "}\n"
+       "function f6() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x16) + _0xlocal(0x19);\n"
+       "}\n"
+       "function f7() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x17) + _0xlocal(0x1a);\n"
+       "}\n"
+       "function f8() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x18) + _0xlocal(0x1b);\n"
+       "}\n"
+       "function f9() {\n"
+       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
+       "  return _0xlocal(0x19) + _0xlocal(0x10);\n"
+       "}\n"
+       "function results() {\n"
+       "  return [f0(), f1(), f2(), f3(), f4(), f5(), f6(), f7(), f8(), f9(),\n"
+       "          _0xdec(0x11)];\n"
+       "}\n",
+       {"_0xlocal"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
