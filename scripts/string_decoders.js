@@ -854,7 +854,12 @@ function runBatch(ast, groups, context, facts) {
   // (some obfuscators hand out pieces of arrays the same way).
   for (const group of groups) {
     group.gaveNothing = !group.calls.some((call) => results.values[results.keys.get(call.key)]);
-    if (!group.gaveNothing) context.decoderNames.add(group.binding.identifier.name);
+    if (group.gaveNothing) {
+      context.nonDecoders.add(group.binding.path.node);
+    } else {
+      context.decoderNames.add(group.binding.identifier.name);
+      context.decoders.add(group.binding.path.node);
+    }
   }
   count += runHostLookups(slice, groups, results, context.sandbox);
   if (count) {
@@ -903,6 +908,8 @@ function markTried(context, group) {
 export function decodeStringCalls(ast, context) {
   if (!context.tried) context.tried = new Map();
   if (!context.alone) context.alone = new Set();
+  if (!context.decoders) context.decoders = new Set();
+  if (!context.nonDecoders) context.nonDecoders = new Set();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -931,6 +938,7 @@ export function decodeStringCalls(ast, context) {
       const slice = decoderSlice(group, facts, limit);
       if (!slice) {
         markTried(context, group);
+        context.nonDecoders.add(group.binding.path.node);
         continue;
       }
       // Lookups of objects run among stand-ins for the host's objects,
@@ -973,18 +981,56 @@ export function decodeStringCalls(ast, context) {
 }
 
 // How many calls of the decoders found are still in the code.
-export function countDecoderCalls(ast, names, sliceNodes) {
+export function countDecoderCalls(ast, context) {
+  const names = context.decoderNames;
   if (!names.size) return 0;
+  // A call without arguments is none of a decoder's: another function of
+  // the same name.
+  const isCall = (node) => node.type === 'CallExpression' && t.isIdentifier(node.callee) &&
+      names.has(node.callee.name) && node.arguments.length > 0;
   let count = 0;
   walkNodes(ast, (node) => {
-    if (sliceNodes.has(node)) return false;
-    // A call without arguments is none of a decoder's: another function
-    // of the same name.
-    if (node.type === 'CallExpression' && t.isIdentifier(node.callee) &&
-        names.has(node.callee.name) && node.arguments.length) {
-      count += 1;
-    }
+    if (context.sliceNodes.has(node)) return false;
+    if (isCall(node)) count += 1;
     return true;
   });
+  if (!count) return 0;
+  // Names are shared: a call counts where nothing declares its name, or it
+  // calls a function the code defines that was a decoder, or one never
+  // looked at (a pass made it anew) that some call hands literals alone;
+  // not a call of what is no function of the code's (webpack's require, a
+  // parameter renamed `o0gUfp` like a decoder elsewhere), nor of a function
+  // that gave nothing a decoder gives.
+  count = 0;
+  const unknown = new Map();  // function -> {calls, literal}
+  freshScopes();
+  traverse(ast, {
+    enter(path) {
+      if (context.sliceNodes.has(path.node)) {
+        path.skip();
+        return;
+      }
+      if (!isCall(path.node)) return;
+      const name = path.node.callee.name;
+      if (!path.scope.getBinding(name)) {
+        count += 1;
+        return;
+      }
+      const binding = functionBinding(path.scope, name);
+      if (!binding) return;
+      const node = binding.path.node;
+      if (context.decoders.has(node)) {
+        count += 1;
+      } else if (!context.nonDecoders.has(node)) {
+        const seen = unknown.get(node) || {calls: 0, literal: false};
+        seen.calls += 1;
+        seen.literal = seen.literal || path.get('arguments').every((a) => !!literalArgument(a));
+        unknown.set(node, seen);
+      }
+    },
+  });
+  for (const seen of unknown.values()) {
+    if (seen.literal) count += seen.calls;
+  }
   return count;
 }

@@ -351,7 +351,7 @@ export async function undoObfuscation(code, options) {
         (context.worthRewriting || context.decoded ? escaped : 0);
     const machines = context.statesSeen ? countStateMachines(ast) : 0;
     return {escaped, changes, machines,
-            remaining: countDecoderCalls(ast, context.decoderNames, context.sliceNodes) + machines};
+            remaining: countDecoderCalls(ast, context) + machines};
   });
   const {escaped, remaining, machines} = passes;
   if (passes.changes) {

@@ -10,6 +10,7 @@
 
 #include "host/script_host.h"
 #include "scripts/run_unpacker.h"
+#include "text/gb18030.h"
 
 namespace bramble {
 namespace {
@@ -326,6 +327,25 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
                                                        << decoded;
     }
   }
+}
+
+// What the report counts as left is a call of a decoder: not a call of a
+// parameter that only shares a decoder's name (as webpack's require, renamed
+// by an obfuscator, may), while a decoder's call it cannot resolve is.
+TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
+  const std::string code = kStrings +
+      "function load(_0xdec) { return _0xdec(7); }\n"
+      "function results() {\n"
+      "  var n = 0x11;\n"
+      "  return [_0xdec(0x10), load(function (k) { return k * 2; }),\n"
+      "          _0xdec(0x12), _0xdec(0x13), _0xdec(0x14), _0xdec(0x15),\n"
+      "          _0xdec(0x16), _0xdec(n)];\n"
+      "}\n";
+  const Unpacked result = RunUnpacker(code);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(Results(result.text), Results(code)) << result.text;
+  EXPECT_NE(result.summary.find(TextFromUtf8("仍有 1 处")), std::string::npos)
+      << BytesToEditorUtf8(result.summary) << "\n" << result.text;
 }
 
 }  // namespace
