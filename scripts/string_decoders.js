@@ -56,6 +56,11 @@ const HOST_GLOBALS = [
   'Buffer',
 ];
 const GLOBAL_NAMES = ['window', 'self', 'global'];
+// The host's objects that hold no behaviour a decoder calls.
+const HOST_OBJECTS = [
+  'console', 'document', 'navigator', 'location', 'history', 'screen',
+  'localStorage', 'sessionStorage', 'performance',
+];
 // Strings in an array that make it a store in its own right.
 const BIG_STORE = 20;
 
@@ -454,15 +459,19 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   for (const {group, call} of inside) add(group, call);
   const params = [...slice.bindings].filter((b) => b.kind === 'param');
   // Lookups of objects run alone (see decodeStringCalls), among stand-ins
-  // for the host's objects.
+  // for the host's objects; those asked again among strings of their own
+  // (see runHostLookups) among stand-ins for its plain objects alone, which
+  // no decoder of strings calls (a TextDecoder that does nothing would
+  // spoil one).
   const lookups = groups[0].globalsOnly;
-  const hostNames = lookups ? HOST_GLOBALS : [];
+  const hostNames = !lookups ? [] : groups[0].hostObjectsOnly ? HOST_OBJECTS : HOST_GLOBALS;
   const standIns = lookups
       ? '(function (g) {\n' +
-        '  ' + JSON.stringify(GLOBAL_NAMES) + '.forEach(function (n) {\n' +
-        '    if (!(n in g)) g[n] = g;\n' +
-        '  });\n' +
-        '  ' + JSON.stringify(HOST_GLOBALS) + '.forEach(function (n) {\n' +
+        (groups[0].hostObjectsOnly ? '' :
+         '  ' + JSON.stringify(GLOBAL_NAMES) + '.forEach(function (n) {\n' +
+         '    if (!(n in g)) g[n] = g;\n' +
+         '  });\n') +
+        '  ' + JSON.stringify(hostNames) + '.forEach(function (n) {\n' +
         '    if (!(n in g)) g[n] = function () {};\n' +
         '  });\n' +
         '})(globalThis);\n'
@@ -804,7 +813,7 @@ function runHostLookups(slice, groups, results, sandbox) {
       continue;
     }
     const calls = group.calls.filter((call) => call.path.node && valueOf(call) == null);
-    if (calls.length) lookups.push({...group, calls, globalsOnly: true});
+    if (calls.length) lookups.push({...group, calls, globalsOnly: true, hostObjectsOnly: true});
   }
   if (!lookups.length) return 0;
   let again = null;
