@@ -112,11 +112,17 @@ function inlineHolders(ast) {
 function mayInline(ast) {
   const arrays = new Set();
   const holders = new Set();
+  const literals = (array) => t.isArrayExpression(array) && array.elements.length >= 2 &&
+      array.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
   walkNodes(ast, (node) => {
+    if (t.isAssignmentExpression(node, {operator: '='}) && t.isIdentifier(node.left) &&
+        literals(node.right)) {
+      arrays.add(node.left.name);
+      return;
+    }
     if (!t.isVariableDeclarator(node) || !t.isIdentifier(node.id)) return;
     const init = node.init;
-    if (t.isArrayExpression(init) && init.elements.length >= 2 &&
-        init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
+    if (literals(init)) {
       arrays.add(node.id.name);
     } else if (t.isObjectExpression(init) && init.properties.length &&
                init.properties.every((p) => t.isObjectProperty(p) && t.isIdentifier(p.value))) {
@@ -133,6 +139,74 @@ function mayInline(ast) {
   });
 }
 
+// Whether a value is made without running any code: literals, functions,
+// and arrays and objects of them.
+function inert(value) {
+  if (!value || isLiteral(value) || t.isFunction(value) ||
+      t.isIdentifier(value, {name: 'undefined'})) {
+    return true;
+  }
+  if (t.isUnaryExpression(value) && ['-', '+', '!'].includes(value.operator)) {
+    return t.isNumericLiteral(value.argument) || t.isBooleanLiteral(value.argument);
+  }
+  if (t.isArrayExpression(value)) return value.elements.every((e) => e === null || inert(e));
+  return t.isObjectExpression(value) && value.properties.every((p) =>
+    t.isObjectProperty(p) && !p.computed && inert(p.value));
+}
+
+// Whether a statement runs no code when it is reached: declarations, and
+// assignments of such values.
+function runsNothing(node) {
+  if (t.isFunctionDeclaration(node) || t.isEmptyStatement(node)) return true;
+  if (t.isVariableDeclaration(node)) {
+    return node.declarations.every((d) => t.isIdentifier(d.id) && inert(d.init));
+  }
+  return t.isExpressionStatement(node) &&
+      t.isAssignmentExpression(node.expression, {operator: '='}) &&
+      t.isIdentifier(node.expression.left) && inert(node.expression.right);
+}
+
+// Replaces the reads of the array `elements` that `binding` holds by
+// literal index with its literals, and takes out `holder` (its declarator
+// or assignment) where no other read is left. Gives how many it replaced.
+function inlineReads(holder, binding, elements) {
+  // js-confuser's arrays of repeated literals hold `undefined` too, which
+  // stays itself where nothing declares that name.
+  const isUndefined = (e) => t.isIdentifier(e, {name: 'undefined'}) &&
+      !holder.scope.getBinding('undefined');
+  if (elements.length < 2 || !elements.every((e) => isLiteral(e) || isUndefined(e))) return 0;
+  if (!binding.referenced) return 0;
+  const name = binding.identifier.name;
+  const indexes = binding.referencePaths.map((ref) => readIndex(ref, elements.length));
+  if (indexes.includes(NOT_A_READ)) return 0;
+  // `array[array[13]]`: the outer read is by a literal index once the
+  // inner one is in, the next time round.
+  const outer = new Set(binding.referencePaths
+      .filter((ref, n) => indexes[n] >= 0 && ref.parentPath.key === 'property' &&
+          ref.parentPath.parentPath.isMemberExpression() &&
+          t.isIdentifier(ref.parentPath.parent.object, {name}))
+      .map((ref) => ref.parentPath.parent));
+  // Reads by other indexes (computed as the code runs) keep the array; it
+  // never changes, so the literal ones can still go. A program's own table,
+  // read now by a number and now by a variable, is no store of literals:
+  // only one read nearly always by literal index is.
+  const others = binding.referencePaths.filter((ref, n) =>
+    indexes[n] === OTHER_READ && !outer.has(ref.parent)).length;
+  const literal = indexes.filter((index) => index >= 0).length;
+  if (others && (literal < MANY_LITERAL_READS || literal < others * 4)) return 0;
+  let changes = 0;
+  binding.referencePaths.forEach((ref, n) => {
+    if (indexes[n] === OTHER_READ) return;
+    const element = elements[indexes[n]];
+    // `void 0` is undefined whatever the names where it lands.
+    ref.parentPath.replaceWith(t.isIdentifier(element) ?
+        t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
+    changes += 1;
+  });
+  if (!indexes.includes(OTHER_READ)) holder.remove();
+  return changes;
+}
+
 export function inlineConstantArrays(ast) {
   let changes = 0;
   if (!mayInline(ast)) return 0;
@@ -145,46 +219,35 @@ export function inlineConstantArrays(ast) {
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;
-      const init = path.node.init;
-      if (!t.isIdentifier(id) || !t.isArrayExpression(init)) return;
-      const elements = init.elements;
-      // js-confuser's arrays of repeated literals hold `undefined` too,
-      // which stays itself where nothing declares that name.
-      const isUndefined = (e) => t.isIdentifier(e, {name: 'undefined'}) &&
-          !path.scope.getBinding('undefined');
-      if (elements.length < 2 || !elements.every((e) => isLiteral(e) || isUndefined(e))) return;
+      if (!t.isIdentifier(id) || !t.isArrayExpression(path.node.init)) return;
       const binding = path.scope.getBinding(id.name);
-      if (!binding || !binding.referenced) return;
-      if (!(binding.constant || (binding.constantViolations.length === 1 &&
-                                 binding.constantViolations[0] === path))) {
+      if (!binding || !(binding.constant || (binding.constantViolations.length === 1 &&
+                                             binding.constantViolations[0] === path))) {
         return;
       }
-      const indexes = binding.referencePaths.map((ref) => readIndex(ref, elements.length));
-      if (indexes.includes(NOT_A_READ)) return;
-      // `array[array[13]]`: the outer read is by a literal index once the
-      // inner one is in, the next time round.
-      const outer = new Set(binding.referencePaths
-          .filter((ref, n) => indexes[n] >= 0 && ref.parentPath.key === 'property' &&
-              ref.parentPath.parentPath.isMemberExpression() &&
-              t.isIdentifier(ref.parentPath.parent.object, {name: id.name}))
-          .map((ref) => ref.parentPath.parent));
-      // Reads by other indexes (computed as the code runs) keep the array;
-      // it never changes, so the literal ones can still go. A program's own
-      // table, read now by a number and now by a variable, is no store of
-      // literals: only one read nearly always by literal index is.
-      const others = binding.referencePaths.filter((ref, n) =>
-        indexes[n] === OTHER_READ && !outer.has(ref.parent)).length;
-      const literal = indexes.filter((index) => index >= 0).length;
-      if (others && (literal < MANY_LITERAL_READS || literal < others * 4)) return;
-      binding.referencePaths.forEach((ref, n) => {
-        if (indexes[n] === OTHER_READ) return;
-        const element = elements[indexes[n]];
-        // `void 0` is undefined whatever the names where it lands.
-        ref.parentPath.replaceWith(t.isIdentifier(element) ?
-            t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
-        changes += 1;
-      });
-      if (!indexes.includes(OTHER_READ)) path.remove();
+      changes += inlineReads(path, binding, path.node.init.elements);
+    },
+    // `var a; ... a = [...]` (js-confuser's array, filled where the program
+    // begins to run): where nothing before the assignment in its body runs
+    // any code, every read comes after it.
+    ExpressionStatement(path) {
+      const expression = path.node.expression;
+      if (!t.isAssignmentExpression(expression, {operator: '='}) ||
+          !t.isIdentifier(expression.left) || !t.isArrayExpression(expression.right)) {
+        return;
+      }
+      const binding = path.scope.getBinding(expression.left.name);
+      const block = binding && binding.scope.block;
+      if (!binding || binding.kind !== 'var' || binding.path.node.init ||
+          binding.constantViolations.length !== 1 ||
+          binding.constantViolations[0].node !== expression ||
+          (path.parent !== block && path.parent !== block.body)) {
+        return;
+      }
+      if (!path.getAllPrevSiblings().every((sibling) => runsNothing(sibling.node))) return;
+      changes += inlineReads(path, binding, expression.right.elements);
+      // With the assignment gone, the declaration has nothing left to hold.
+      if (path.removed) binding.path.remove();
     },
   });
   if (changes) treeChanged();

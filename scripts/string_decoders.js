@@ -950,6 +950,12 @@ export function decodeStringCalls(ast, context) {
         context.nonDecoders.add(group.binding.path.node);
         continue;
       }
+      // A slice that cannot run on its own (see runBatch) is known now, not
+      // after a round of its own.
+      if (slice.ordered().some(leavesItsFunction)) {
+        markTried(context, group);
+        continue;
+      }
       // Lookups of objects run among stand-ins for the host's objects,
       // which a decoder of strings must not see; a function that a shared
       // run may have spoiled runs on its own.

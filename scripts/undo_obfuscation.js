@@ -139,6 +139,13 @@ function mayBeProxyMember(property) {
       (t.isObjectProperty(property) && (isLiteral(property.value) || t.isFunction(property.value)));
 }
 
+// An array of two or more literals (js-confuser's repeated literals hold
+// `undefined` too).
+function literalArray(node) {
+  return t.isArrayExpression(node) && node.elements.length >= 2 &&
+      node.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
+}
+
 // Which passes have anything to look at, found in one walk of the nodes
 // alone (what costs in a pass is working out every scope of the program
 // anew): each flag stands for a shape the pass needs, or something wider.
@@ -209,12 +216,15 @@ function survey(ast) {
       case 'LogicalExpression':
         if (isLiteral(node.left)) found.dead = true;
         break;
-      case 'VariableDeclarator': {
-        const init = node.init;
-        if (t.isArrayExpression(init) && init.elements.length >= 2 &&
-            init.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}))) {
+      case 'AssignmentExpression':
+        // `a = [...]` for a variable declared alone (see constant_arrays.js).
+        if (node.operator === '=' && t.isIdentifier(node.left) && literalArray(node.right)) {
           found.arrays = true;
         }
+        break;
+      case 'VariableDeclarator': {
+        const init = node.init;
+        if (literalArray(init)) found.arrays = true;
         // An object some of whose members the proxy pass could put in
         // place of their reads, or one built by the statements after it.
         if (t.isObjectExpression(init) &&

@@ -262,6 +262,21 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {"_0xpick", "Object["},
        {"Object.create(null)"}},
+      {"an array of literals given to a variable declared alone comes in, "
+       "where no code runs before it is given",
+       "var _0xlits;\n"
+       "var _0xlate;\n"
+       "function results() {\n"
+       "  return [_0xdec(0x10) + _0xlits[0], _0xlits[2], _0xdec(0x11),\n"
+       "          _0xlits[1] * 2, _0xdec(0x12), _0xlate[1], _0xdec(0x13),\n"
+       "          _0xdec(0x14), _0xdec(0x15), _0xdec(0x16), _0xdec(0x17)];\n"
+       "}\n"
+       "var _0xsizes = [-1, {k: [2, 'x']}];\n"
+       "_0xlits = ['Zoe', 21, 'same'];\n"
+       "var early = typeof _0xlate;\n"
+       "_0xlate = ['p', 'q'];\n",
+       {"_0xlits"},
+       {"_0xlate = ["}},
       {"a decoder in each function, all of the same name, many of them",
        "function f0() {\n"
        "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
