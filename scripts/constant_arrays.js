@@ -106,23 +106,28 @@ function inlineHolders(ast) {
   return changes;
 }
 
+// An array of two or more literals, the shape this pass inlines
+// (js-confuser's arrays of repeated literals hold `undefined` too).
+export function isLiteralArray(node) {
+  return t.isArrayExpression(node) && node.elements.length >= 2 &&
+      node.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
+}
+
 // Whether some array of literals is read by a literal index, or some object
 // of names is read at all: what the walks with scopes below need to find
 // anything. Names, not bindings, are compared.
 function mayInline(ast) {
   const arrays = new Set();
   const holders = new Set();
-  const literals = (array) => t.isArrayExpression(array) && array.elements.length >= 2 &&
-      array.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
   walkNodes(ast, (node) => {
     if (t.isAssignmentExpression(node, {operator: '='}) && t.isIdentifier(node.left) &&
-        literals(node.right)) {
+        isLiteralArray(node.right)) {
       arrays.add(node.left.name);
       return;
     }
     if (!t.isVariableDeclarator(node) || !t.isIdentifier(node.id)) return;
     const init = node.init;
-    if (literals(init)) {
+    if (isLiteralArray(init)) {
       arrays.add(node.id.name);
     } else if (t.isObjectExpression(init) && init.properties.length &&
                init.properties.every((p) => t.isObjectProperty(p) && t.isIdentifier(p.value))) {

@@ -113,8 +113,6 @@ function buildsInOrder(props) {
            props.some((p, i) => isAccessor(p) && props.slice(i + 1).some(plain)));
 }
 
-// The literal the call gives, with how many spreads it has that were
-// helper calls, or null.
 // Whether `node` has the shape of a helper's call that rewrite may take: a
 // named function given an object literal to fill and what goes into it.
 export function mayBeObjectSpread(node) {
@@ -123,6 +121,8 @@ export function mayBeObjectSpread(node) {
       !node.arguments.some((a) => t.isSpreadElement(a));
 }
 
+// The literal the call gives, with how many spreads it has that were
+// helper calls, or null.
 function rewrite(path, helpers) {
   const node = path.node;
   const args = node.arguments;

@@ -61,6 +61,9 @@ const HOST_OBJECTS = [
   'console', 'document', 'navigator', 'location', 'history', 'screen',
   'localStorage', 'sessionStorage', 'performance',
 ];
+// What the run of a slice calls the function that records the calls the
+// slice's own statements make (see runRenamedCalls).
+const RECORDER = '__brambleSliceCall';
 // Strings in an array that make it a store in its own right.
 const BIG_STORE = 20;
 
@@ -540,7 +543,10 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   return {keys, values, seen};
 }
 
-const RECORDER = '__brambleSliceCall';
+// What the run gave for a call (see runCalls).
+function resultOf(results, call) {
+  return results.values[results.keys.get(call.key)];
+}
 
 // Replaces the calls that the slice's statements make, where the statement
 // stays in the program and the call gives what it gives once the slice has
@@ -549,7 +555,7 @@ const RECORDER = '__brambleSliceCall';
 function replaceInsideCalls(inside, results) {
   let replaced = 0;
   inside.forEach(({call, home}, i) => {
-    const value = results.values[results.keys.get(call.key)];
+    const value = resultOf(results, call);
     if (typeof value !== 'string' || results.seen[i] !== value) return;
     if (home.removed || !home.node || !call.path.node) return;
     call.path.replaceWith(t.stringLiteral(value));
@@ -558,13 +564,12 @@ function replaceInsideCalls(inside, results) {
   return replaced;
 }
 
-
 // Replaces the calls whose strings came back; gives how many it replaced.
 function replaceCalls(groups, results) {
   let replaced = 0;
   for (const group of groups) {
     for (const call of group.calls) {
-      const value = results.values[results.keys.get(call.key)];
+      const value = resultOf(results, call);
       if (!call.path.node) continue;
       if (typeof value === 'string') {
         call.path.replaceWith(t.stringLiteral(value));
@@ -805,7 +810,7 @@ function leavesItsFunction(statement) {
 // the calls that gave nothing run again, among stand-ins for them. Gives
 // how many calls it replaced.
 function runHostLookups(slice, groups, results, sandbox) {
-  const valueOf = (call) => results.values[results.keys.get(call.key)];
+  const valueOf = (call) => resultOf(results, call);
   const lookups = [];
   for (const group of groups) {
     if (group.globalsOnly || group.calls.some((call) => typeof valueOf(call) === 'string') ||
@@ -862,7 +867,7 @@ function runBatch(ast, groups, context, facts) {
   // A function none of whose calls gave a string is no decoder after all
   // (some obfuscators hand out pieces of arrays the same way).
   for (const group of groups) {
-    group.gaveNothing = !group.calls.some((call) => results.values[results.keys.get(call.key)]);
+    group.gaveNothing = !group.calls.some((call) => resultOf(results, call));
     if (group.gaveNothing) {
       context.nonDecoders.add(group.binding.path.node);
     } else {
