@@ -21,13 +21,18 @@ file(READ "${BUNDLE}" text)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/node_keyed_cache.js" node_keyed_cache)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/visited_nodes.js" visited_nodes)
 
-function(replace_once from to)
-  string(FIND "${text}" "${from}" first)
-  string(FIND "${text}" "${from}" last REVERSE)
+function(expect_once code)
+  string(FIND "${text}" "${code}" first)
+  string(FIND "${text}" "${code}" last REVERSE)
   if(first EQUAL -1 OR NOT first EQUAL last)
     message(FATAL_ERROR "${BUNDLE}: the package no longer has the one "
-                        "'${from}' to rewrite: check the code it has now")
+                        "'${code}' the rewrites rely on: check the code "
+                        "it has now")
   endif()
+endfunction()
+
+function(replace_once from to)
+  expect_once("${from}")
   string(REPLACE "${from}" "${to}" text "${text}")
   set(text "${text}" PARENT_SCOPE)
 endfunction()
@@ -38,8 +43,7 @@ replace_once("      var TraversalContext = class {\n"
 replace_once("const visited = /* @__PURE__ */ new WeakSet();"
              "const visited = new VisitedNodes();")
 # what VisitedNodes serves: a look, then a node added only if there is one
-replace_once("            if (visited.has(node)) continue;\n            if (node) visited.add(node);\n"
-             "            if (visited.has(node)) continue;\n            if (node) visited.add(node);\n")
+expect_once("            if (visited.has(node)) continue;\n            if (node) visited.add(node);\n")
 replace_once("              this.priorityQueue.push(path);"
              "              if (this.priorityQueue === null) this.priorityQueue = [];\n              this.priorityQueue.push(path);")
 replace_once("          this.priorityQueue = [];\n          const visited"

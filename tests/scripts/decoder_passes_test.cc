@@ -5,6 +5,7 @@
 // carry no obfuscator marks, so webcrack's own passes do not run first.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,30 @@ struct Case {
   std::vector<std::string> kept;
 };
 
+// Ten functions, each with a decoder of its own, all named _0xlocal, and
+// results() that calls them.
+std::string LocalDecoders() {
+  const auto hex = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%x", n);
+    return std::string(text);
+  };
+  std::string code;
+  std::string calls;
+  for (int k = 0; k < 10; ++k) {
+    const std::string f = "f" + std::to_string(k);
+    code += "function " + f + "() {\n" +
+            "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n" +
+            "  return _0xlocal(" + hex(0x10 + k % 12) + ") + _0xlocal(" +
+            hex(0x10 + (k + 3) % 12) + ");\n}\n";
+    calls += f + "(), ";
+  }
+  return code + "function results() {\n  return [" + calls +
+         "_0xdec(0x11)];\n}\n";
+}
+
 TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
+  const std::string kLocalDecoders = LocalDecoders();
   const std::vector<Case> cases = {
       {"proxy objects: a literal, operators either way round, a call, an "
        "alias, one built by assignments",
@@ -278,66 +302,23 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        {"_0xlits"},
        {"_0xlate = ["}},
       {"a decoder in each function, all of the same name, many of them",
-       "function f0() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x10) + _0xlocal(0x13);\n"
-       "}\n"
-       "function f1() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x11) + _0xlocal(0x14);\n"
-       "}\n"
-       "function f2() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x12) + _0xlocal(0x15);\n"
-       "}\n"
-       "function f3() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x13) + _0xlocal(0x16);\n"
-       "}\n"
-       "function f4() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x14) + _0xlocal(0x17);\n"
-       "}\n"
-       "function f5() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x15) + _0xlocal(0x18);\n"
-       "}\n"
-       "function f6() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x16) + _0xlocal(0x19);\n"
-       "}\n"
-       "function f7() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x17) + _0xlocal(0x1a);\n"
-       "}\n"
-       "function f8() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x18) + _0xlocal(0x1b);\n"
-       "}\n"
-       "function f9() {\n"
-       "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n"
-       "  return _0xlocal(0x19) + _0xlocal(0x10);\n"
-       "}\n"
-       "function results() {\n"
-       "  return [f0(), f1(), f2(), f3(), f4(), f5(), f6(), f7(), f8(), f9(),\n"
-       "          _0xdec(0x11)];\n"
-       "}\n",
+       kLocalDecoders,
        {"_0xlocal"},
        {}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const std::string original = kStrings + c.code;
     const Unpacked result = RunUnpacker(original);
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-    const std::string& decoded = result.text;
+    const std::string &decoded = result.text;
     EXPECT_EQ(decoded.find("_0xdec("), std::string::npos) << decoded;
     EXPECT_EQ(Results(decoded), Results(original)) << decoded;
-    for (const std::string& text : c.gone) {
+    for (const std::string &text : c.gone) {
       EXPECT_EQ(decoded.find(text), std::string::npos) << text << "\n"
                                                        << decoded;
     }
-    for (const std::string& text : c.kept) {
+    for (const std::string &text : c.kept) {
       EXPECT_NE(decoded.find(text), std::string::npos) << text << "\n"
                                                        << decoded;
     }
@@ -348,7 +329,8 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
 // parameter that only shares a decoder's name (as webpack's require, renamed
 // by an obfuscator, may), while a decoder's call it cannot resolve is.
 TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
-  const std::string code = kStrings +
+  const std::string code =
+      kStrings +
       "function load(_0xdec) { return _0xdec(7); }\n"
       "function results() {\n"
       "  var n = 0x11;\n"
@@ -360,7 +342,8 @@ TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
   ASSERT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(Results(result.text), Results(code)) << result.text;
   EXPECT_NE(result.summary.find(TextFromUtf8("仍有 1 处")), std::string::npos)
-      << BytesToEditorUtf8(result.summary) << "\n" << result.text;
+      << BytesToEditorUtf8(result.summary) << "\n"
+      << result.text;
 }
 
 }  // namespace
