@@ -61,9 +61,19 @@ display=90
 while [[ -e "/tmp/.X11-unix/X$display" || -e "/tmp/.X$display-lock" ]]; do
   display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 800x600x24 >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [[ -e "/tmp/.X11-unix/X$display" ]] && break; sleep 0.1; done
+# On a busy machine Xvfb can take many seconds before it takes clients; the
+# workbench is started only once a client outside the root got an answer
+# through the socket file that the root will see.
+for _ in $(seq 1200); do
+  [[ -S "/tmp/.X11-unix/X$display" ]] &&
+    DISPLAY=":$display" xwininfo -root >/dev/null 2>&1 && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; say "Xvfb ended"; exit 1; }
+  sleep 0.1
+done
+[[ -S "/tmp/.X11-unix/X$display" ]] && DISPLAY=":$display" xwininfo -root >/dev/null 2>&1 ||
+  { cat "$work/xvfb.log"; say "Xvfb :$display took no client in 120 s"; exit 1; }
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 chroot "$root" env LANG=C.UTF-8 DISPLAY=":$display" brambleworkshop \
