@@ -108,7 +108,7 @@ function inlineHolders(ast) {
 
 // An array of two or more literals, the shape this pass inlines
 // (js-confuser's arrays of repeated literals hold `undefined` too).
-export function isLiteralArray(node) {
+function isLiteralArray(node) {
   return t.isArrayExpression(node) && node.elements.length >= 2 &&
       node.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
 }

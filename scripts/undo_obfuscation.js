@@ -5,7 +5,7 @@
 // passes for readable forms.
 import { webcrack } from 'webcrack';
 import { generate, scopesWorkedOut, someNode, t, traverse, walkNodes } from './babel.js';
-import { inlineConstantArrays, isLiteralArray } from './constant_arrays.js';
+import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { foldLiterals } from './literal_folding.js';
 import { unmaskVariables } from './masked_variables.js';
@@ -139,6 +139,14 @@ function mayBeProxyMember(property) {
       (t.isObjectProperty(property) && (isLiteral(property.value) || t.isFunction(property.value)));
 }
 
+// An array of two or more literals as they stand before folding: js-confuser
+// writes `true` as `!0x0` and keeps `undefined` among its literals. Wider
+// than what the arrays' pass takes, which sees them after the folding.
+function literalArray(node) {
+  return t.isArrayExpression(node) && node.elements.length >= 2 &&
+      node.elements.every((e) => isLiteral(e) || t.isIdentifier(e, {name: 'undefined'}));
+}
+
 // Which passes have anything to look at, found in one walk of the nodes
 // alone (what costs in a pass is working out every scope of the program
 // anew): each flag stands for a shape the pass needs, or something wider.
@@ -211,13 +219,13 @@ function survey(ast) {
         break;
       case 'AssignmentExpression':
         // `a = [...]` for a variable declared alone (see constant_arrays.js).
-        if (node.operator === '=' && t.isIdentifier(node.left) && isLiteralArray(node.right)) {
+        if (node.operator === '=' && t.isIdentifier(node.left) && literalArray(node.right)) {
           found.arrays = true;
         }
         break;
       case 'VariableDeclarator': {
         const init = node.init;
-        if (isLiteralArray(init)) found.arrays = true;
+        if (literalArray(init)) found.arrays = true;
         // An object some of whose members the proxy pass could put in
         // place of their reads, or one built by the statements after it.
         if (t.isObjectExpression(init) &&

@@ -30,6 +30,17 @@ const std::string kStrings =
     "  return _0xdec(i);\n"
     "}\n";
 
+// The same strings split out of one, so that no array of literals stands in
+// the text before a case's own.
+const std::string kSplitStrings =
+    "function _0xarr() {\n"
+    "  var s = 'Hello, |!|Ann|Bo|length|x|repeat|same|xYz|qWe|push|join|"
+    "create'.split('|');\n"
+    "  _0xarr = function () { return s; };\n"
+    "  return _0xarr();\n"
+    "}\n" +
+    kStrings.substr(kStrings.find("function _0xdec"));
+
 // JSON of results() after `code` runs in a fresh host.
 std::string Results(const std::string& code) {
   ScriptHost host;
@@ -48,6 +59,7 @@ struct Case {
   // Text the passes must take away, and text that must stay.
   std::vector<std::string> gone;
   std::vector<std::string> kept;
+  std::string strings = kStrings;  // what the code follows
 };
 
 // Ten functions, each with a decoder of its own, all named _0xlocal, and
@@ -301,6 +313,17 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "_0xlate = ['p', 'q'];\n",
        {"_0xlits"},
        {"_0xlate = ["}},
+      {"an array whose literals are written as js-confuser writes them "
+       "(`!0x0` for true) comes in where it is all the decoder's calls read",
+       "var _0xnums = [0x10, !0x0, 'Zed', 0x11, void 0x0, !0x1, 0x12];\n"
+       "function results() {\n"
+       "  return [_0xdec(_0xnums[0]) + _0xdec(_0xnums[3]), _0xnums[1],\n"
+       "          _0xnums[2], _0xnums[5], _0xnums[4], _0xdec(_0xnums[6]),\n"
+       "          _0xnums[2] + _0xnums[0]];\n"
+       "}\n",
+       {"_0xnums", "_0xdec("},
+       {},
+       kSplitStrings},
       {"a decoder in each function, all of the same name, many of them",
        kLocalDecoders,
        {"_0xlocal"},
@@ -308,7 +331,7 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string original = kStrings + c.code;
+    const std::string original = c.strings + c.code;
     const Unpacked result = RunUnpacker(original);
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
     const std::string &decoded = result.text;
