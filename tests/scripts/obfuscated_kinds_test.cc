@@ -4,6 +4,7 @@
 // npm package, run seeded by confuse.js).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -874,6 +875,45 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
   EXPECT_EQ(Results(result.text), expected) << BytesToEditorUtf8(result.text);
   EXPECT_TRUE(HasLiteral(result.text, "plain"))
       << BytesToEditorUtf8(result.text);
+}
+
+// js-confuser's low preset over a real library, js-beautify's CSS
+// beautifier (40 KB): a decoder in each function, all of the same few names,
+// and arrays of literals written as the preset writes them (`!0x0`).
+TEST(ObfuscatedKindsTest, JsConfuserLowPresetOnALibraryComesBackWhole) {
+  std::ifstream in(std::string(BRAMBLE_SOURCE_DIR) +
+                   "/node_modules/js-beautify/js/lib/beautify-css.js");
+  std::stringstream library;
+  library << in.rdbuf();
+  ASSERT_TRUE(in.good() || in.eof());
+  const ProgramOutcome made =
+      RunProgram(BRAMBLE_NODE,
+                 {kScripts + "/confuse.js", R"({"preset": "low", "seed": 1})"},
+                 library.str());
+  ASSERT_EQ(made.status, 0) << made.err;
+  // The library as a CommonJS module, and what its beautifier makes.
+  const auto results = [](const std::string& code) {
+    return Results(
+        "var exports = {};\n" + code +
+        "\nfunction results() {\n"
+        "  var text = 'a{color:red;background:url(x.png)}@media (max-width:"
+        "100px){.b>.c{margin:0 auto;}}/* note */ p::after{content:\"x\"}';\n"
+        "  return [Object.keys(exports), exports.css_beautify(text),\n"
+        "          exports.css_beautify(text, {indent_size: 2,\n"
+        "              selector_separator_newline: false})];\n"
+        "}\n");
+  };
+  const std::string expected = results(TextFromUtf8(library.str()));
+  ASSERT_NE(expected.find("margin: 0 auto"), std::string::npos) << expected;
+  const std::string obfuscated = TextFromUtf8(made.out);
+  ASSERT_EQ(results(obfuscated), expected);
+
+  const Unpacked result = RunUnpacker(obfuscated);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary, TextFromUtf8("1 段 js-confuser"))
+      << BytesToEditorUtf8(result.summary);
+  EXPECT_EQ(results(result.text), expected);
+  EXPECT_LT(result.text.size(), obfuscated.size() / 2);
 }
 
 }  // namespace
