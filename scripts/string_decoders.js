@@ -272,12 +272,15 @@ export class Slice {
       return;
     }
     // Everything it declares, also what nothing in the slice reads
-    // (`var stamp = '…', store = [stamp, …]`; `stamp = '…'` at the end).
+    // (`var stamp = '…', store = [stamp, …]`; `stamp = '…'` at the end);
+    // but of a bare `var a, b, c;` (a program's variables declared at its
+    // top, given their values later) only what the slice reads.
     const scope = statement.parentPath.scope;
     for (const name of declaredNames(statement)) {
       const declared = scope.getBinding(name);
       if (declared && declared.kind !== 'param' &&
-          isInside(declared.path, statement)) {
+          isInside(declared.path, statement) &&
+          !(declared.path.isVariableDeclarator() && !declared.path.node.init)) {
         this.addChanges(declared, statement);
       }
     }
@@ -860,9 +863,13 @@ function runBatch(ast, groups, context, facts) {
     results = runCalls(slice, groups, context.sandbox, inside);
   } catch (e) {
     context.failures.push(String(e && e.message || e));
+  }
+  if (!results) {
+    // A shared run is tried again function by function; one on its own
+    // that fails leaves a decoder whose calls stay.
+    if (groups.length === 1) markUnrun(context, groups[0], slice);
     return -1;
   }
-  if (!results) return -1;
   let count = replaceCalls(groups, results);
   // A function none of whose calls gave a string is no decoder after all
   // (some obfuscators hand out pieces of arrays the same way).
@@ -873,6 +880,7 @@ function runBatch(ast, groups, context, facts) {
     } else {
       context.decoderNames.add(group.binding.identifier.name);
       context.decoders.add(group.binding.path.node);
+      context.unrun.delete(group.binding.path.node);
     }
   }
   count += runHostLookups(slice, groups, results, context.sandbox);
@@ -900,6 +908,13 @@ function runBatch(ast, groups, context, facts) {
   return count + inner;
 }
 
+// A function with a store of strings whose slice could not run: its calls
+// stay, and the report counts them as left (`context.unrun`, function ->
+// name), unless a later run finds it a decoder or none.
+function markUnrun(context, group, slice) {
+  if (slice.hasStore) context.unrun.set(group.binding.path.node, group.binding.identifier.name);
+}
+
 // A function tried before is tried again only for calls that came since
 // (put back by another pass): `context.tried` holds, for each function, the
 // calls it was tried with.
@@ -924,6 +939,7 @@ export function decodeStringCalls(ast, context) {
   if (!context.alone) context.alone = new Set();
   if (!context.decoders) context.decoders = new Set();
   if (!context.nonDecoders) context.nonDecoders = new Set();
+  if (!context.unrun) context.unrun = new Map();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -959,6 +975,7 @@ export function decodeStringCalls(ast, context) {
       // after a round of its own.
       if (slice.ordered().some(leavesItsFunction)) {
         markTried(context, group);
+        markUnrun(context, group, slice);
         continue;
       }
       // Lookups of objects run among stand-ins for the host's objects,
@@ -1000,9 +1017,13 @@ export function decodeStringCalls(ast, context) {
   return replaced;
 }
 
-// How many calls of the decoders found are still in the code.
+// How many calls of the decoders found, and of functions that look like
+// decoders but could not run, are still in the code.
 export function countDecoderCalls(ast, context) {
-  const names = context.decoderNames;
+  // On text that names no obfuscator and gave nothing up, a function that
+  // could not run was a guess, not a decoder left behind.
+  const unrun = (context.kind || context.decoded) && context.unrun || new Map();
+  const names = new Set([...context.decoderNames, ...unrun.values()]);
   if (!names.size) return 0;
   // A call without arguments is none of a decoder's: another function of
   // the same name.
@@ -1039,7 +1060,7 @@ export function countDecoderCalls(ast, context) {
       const binding = functionBinding(path.scope, name);
       if (!binding) return;
       const node = binding.path.node;
-      if (context.decoders.has(node)) {
+      if (context.decoders.has(node) || (unrun.has(node) && !context.nonDecoders.has(node))) {
         count += 1;
       } else if (!context.nonDecoders.has(node)) {
         const seen = unknown.get(node) || {calls: 0, literal: false};

@@ -324,6 +324,23 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        {"_0xnums", "_0xdec("},
        {},
        kSplitStrings},
+      {"a decoder given to a variable declared at the top among others, one "
+       "of which the function's return statement sets",
+       "var results = (function () {\n"
+       "  var _0xstore, _0xget, _0xdone;\n"
+       "  _0xstore = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
+       "              'same', 'xYz', 'qWe', 'push', 'join', 'create', 'a1',\n"
+       "              'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'a9'];\n"
+       "  _0xget = function (i) { return _0xstore[i - 0x10]; };\n"
+       "  return function () {\n"
+       "    _0xdone = true;\n"
+       "    return [_0xget(0x10) + _0xget(0x12) + _0xget(0x11), _0xget(0x13),\n"
+       "            _0xget(0x14), _0xget(0x15), _0xdone];\n"
+       "  };\n"
+       "})();\n",
+       {"_0xget("},
+       {},
+       ""},
       {"a decoder in each function, all of the same name, many of them",
        kLocalDecoders,
        {"_0xlocal"},
@@ -350,21 +367,34 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
 
 // What the report counts as left is a call of a decoder: not a call of a
 // parameter that only shares a decoder's name (as webpack's require, renamed
-// by an obfuscator, may), while a decoder's call it cannot resolve is.
+// by an obfuscator, may), while a decoder's call it cannot resolve is, and
+// so are the calls of a decoder whose code cannot run on its own (the
+// statement that fills its store may leave the function).
 TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
   const std::string code =
       kStrings +
       "function load(_0xdec) { return _0xdec(7); }\n"
+      "function held(flag) {\n"
+      "  var _0xheld;\n"
+      "  if (flag) {\n"
+      "    _0xheld = ['p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z',\n"
+      "               'pa', 'qa', 'ra', 'sa', 'ta', 'ua', 'va', 'wa', 'xa'];\n"
+      "  } else {\n"
+      "    return null;\n"
+      "  }\n"
+      "  function _0xpick(i) { return _0xheld[i - 0x10]; }\n"
+      "  return _0xpick(0x10) + _0xpick(0x11);\n"
+      "}\n"
       "function results() {\n"
       "  var n = 0x11;\n"
-      "  return [_0xdec(0x10), load(function (k) { return k * 2; }),\n"
+      "  return [_0xdec(0x10), load(function (k) { return k * 2; }), held(1),\n"
       "          _0xdec(0x12), _0xdec(0x13), _0xdec(0x14), _0xdec(0x15),\n"
       "          _0xdec(0x16), _0xdec(n)];\n"
       "}\n";
   const Unpacked result = RunUnpacker(code);
   ASSERT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(Results(result.text), Results(code)) << result.text;
-  EXPECT_NE(result.summary.find(TextFromUtf8("仍有 1 处")), std::string::npos)
+  EXPECT_NE(result.summary.find(TextFromUtf8("仍有 3 处")), std::string::npos)
       << BytesToEditorUtf8(result.summary) << "\n"
       << result.text;
 }
