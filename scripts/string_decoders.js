@@ -862,7 +862,10 @@ function runBatch(ast, groups, context, facts) {
   try {
     results = runCalls(slice, groups, context.sandbox, inside);
   } catch (e) {
-    context.failures.push(String(e && e.message || e));
+    // A lookup of objects by key was a guess (js-confuser's dispatcher has
+    // that shape too, and needs what only the program hands it): one that
+    // fails is no decoder that failed.
+    if (!groups[0].globalsOnly) context.failures.push(String(e && e.message || e));
   }
   if (!results) {
     // A shared run is tried again function by function; one on its own

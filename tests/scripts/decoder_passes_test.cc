@@ -369,7 +369,9 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
 // parameter that only shares a decoder's name (as webpack's require, renamed
 // by an obfuscator, may), while a decoder's call it cannot resolve is, and
 // so are the calls of a decoder whose code cannot run on its own (the
-// statement that fills its store may leave the function).
+// statement that fills its store may leave the function). A lookup of
+// objects by key that fails, since it needs what only the program hands
+// it, was a guess: no failure to report.
 TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
   const std::string code =
       kStrings +
@@ -385,16 +387,27 @@ TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
       "  function _0xpick(i) { return _0xheld[i - 0x10]; }\n"
       "  return _0xpick(0x10) + _0xpick(0x11);\n"
       "}\n"
+      "function boxes(need) {\n"
+      "  var Box = need(0x7).Box;\n"
+      "  function look(k) {\n"
+      "    return {make: function () { return new Box(); }}[k];\n"
+      "  }\n"
+      "  return [look('make')().v, look('make')().v + 1];\n"
+      "}\n"
       "function results() {\n"
       "  var n = 0x11;\n"
       "  return [_0xdec(0x10), load(function (k) { return k * 2; }), held(1),\n"
+      "          boxes(function () {\n"
+      "            return {Box: function () { this.v = 2; }};\n"
+      "          }),\n"
       "          _0xdec(0x12), _0xdec(0x13), _0xdec(0x14), _0xdec(0x15),\n"
       "          _0xdec(0x16), _0xdec(n)];\n"
       "}\n";
   const Unpacked result = RunUnpacker(code);
   ASSERT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(Results(result.text), Results(code)) << result.text;
-  EXPECT_NE(result.summary.find(TextFromUtf8("仍有 3 处")), std::string::npos)
+  EXPECT_EQ(result.summary,
+            TextFromUtf8("1 段 string array，仍有 3 处未能还原"))
       << BytesToEditorUtf8(result.summary) << "\n"
       << result.text;
 }
