@@ -224,6 +224,7 @@ function machineOf(path, helpers) {
              t.isIdentifier(path.parent.left) && path.parentPath.parentPath.isExpressionStatement()) {
     name = path.parent.left.name;
     statement = path.parentPath.parentPath;
+    statement = madeOnFirstCall(statement, name) || statement;
   }
   if (!name || node.async || node.generator || !Array.isArray(statement.container)) return null;
   const params = node.params;
@@ -264,6 +265,23 @@ function machineOf(path, helpers) {
   if (!t.isSwitchStatement(inner) || !isSumOf(inner.discriminant, machine)) return null;
   machine.cases = inner.cases;
   return machine;
+}
+
+// `if (!main) { main = function ... }` around the assignment `statement`:
+// a function that keeps its machine in a parameter of its own, made on its
+// first call. The `if`, or null.
+function madeOnFirstCall(statement, name) {
+  let holder = statement.parentPath;
+  if (holder.isBlockStatement()) {
+    if (holder.node.body.length !== 1) return null;
+    holder = holder.parentPath;
+  }
+  if (!holder.isIfStatement() || holder.node.alternate ||
+      !t.isUnaryExpression(holder.node.test, {operator: '!'}) ||
+      !t.isIdentifier(holder.node.test.argument, {name})) {
+    return null;
+  }
+  return holder;
 }
 
 // ---- Evaluating with the states known --------------------------------------
@@ -910,6 +928,7 @@ function outerEntries(machine) {
   const top = topOf(machine.path.findParent((p) => p.isProgram()));
   const entries = [];
   for (const ref of binding.referencePaths) {
+    if (machine.statement.isIfStatement() && ref.parent === machine.statement.node.test) continue;
     if (machine.path.isAncestor(ref)) {
       if (!wrapperOf(ref.parentPath.parentPath.parentPath.parent, machine)) return null;
       continue;

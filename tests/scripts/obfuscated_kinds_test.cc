@@ -802,6 +802,20 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
       "  return [twice('plain'), [1, 2, 3].map(function (n) { return n * n; "
       "}).join()];\n"
       "}\n";
+  const std::string kMethods =
+      "var shop = {\n"
+      "  price: function (n) {\n"
+      "    var total = 0;\n"
+      "    for (var i = 0; i < n; i++) {\n"
+      "      if (i % 2) total += i * 3; else total -= 1;\n"
+      "    }\n"
+      "    return 'total ' + total;\n"
+      "  },\n"
+      "  label: function (s) { return s.toUpperCase() + '!'; }\n"
+      "};\n"
+      "function results() {\n"
+      "  return [shop.price(7), shop.label('tag'), shop.price(2)];\n"
+      "}\n";
   const std::vector<Preset> presets = {
       {{"medium preset",
         "js-confuser",
@@ -815,6 +829,15 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
         R"({"preset": "medium"})",
         "",
         kSteps,
+        {}},
+       "1 段 Function，1 段 js-confuser"},
+      // A method whose machine its function keeps in a parameter of its
+      // own, made on the first call: `if (!main) { main = function ... }`.
+      {{"medium preset, methods",
+        "js-confuser",
+        R"({"preset": "medium", "seed": 4})",
+        "",
+        kMethods,
         {}},
        "1 段 Function，1 段 js-confuser"},
       {{"high preset",
