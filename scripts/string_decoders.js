@@ -757,14 +757,16 @@ const CROWDED = 8;
 
 // Candidates whose own code calls another candidate with literals: a
 // function that uses a decoder is itself no decoder once that decoder's
-// strings are in place, so it waits until they are.
+// strings are in place, so it waits until they are. Its code is where it
+// is declared, or where it is given its function (`var f; ... f =
+// function ...`).
 function dependentCandidates(candidates) {
   const waiting = new Set();
   for (const group of candidates) {
-    const own = group.binding.path;
+    const own = [group.binding.path, ...group.binding.constantViolations];
     for (const other of candidates) {
       if (other === group) continue;
-      if (other.calls.some((call) => isInside(call.path, own))) {
+      if (other.calls.some((call) => own.some((path) => isInside(call.path, path)))) {
         waiting.add(group);
         break;
       }

@@ -325,21 +325,27 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        {},
        kSplitStrings},
       {"a decoder given to a variable declared at the top among others, one "
-       "of which the function's return statement sets",
+       "of which the function's return statement sets; a function of the "
+       "program's that calls it stays a function",
        "var results = (function () {\n"
-       "  var _0xstore, _0xget, _0xdone;\n"
+       "  var _0xstore, _0xget, _0xdone, greet;\n"
+       "  function greetings() { return [greet('Ann'), greet('Bo')]; }\n"
        "  _0xstore = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
        "              'same', 'xYz', 'qWe', 'push', 'join', 'create', 'a1',\n"
        "              'a2', 'a3', 'a4', 'a5', 'a6', 'a7', 'a8', 'a9'];\n"
        "  _0xget = function (i) { return _0xstore[i - 0x10]; };\n"
+       "  greet = function (name) {\n"
+       "    function _0xown(i) { return _0xstore[i - 0x10]; }\n"
+       "    return _0xown(0x10) + name;\n"
+       "  };\n"
        "  return function () {\n"
        "    _0xdone = true;\n"
        "    return [_0xget(0x10) + _0xget(0x12) + _0xget(0x11), _0xget(0x13),\n"
-       "            _0xget(0x14), _0xget(0x15), _0xdone];\n"
+       "            _0xget(0x14), _0xget(0x15), _0xdone, greetings()];\n"
        "  };\n"
        "})();\n",
-       {"_0xget("},
-       {},
+       {"_0xget(", "_0xown("},
+       {"greet(\"Ann\")", "greet(\"Bo\")"},
        ""},
       {"a decoder in each function, all of the same name, many of them",
        kLocalDecoders,
