@@ -453,7 +453,7 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   const calls = [];
   const add = (group, call) => {
     const key = JSON.stringify(
-        [group.binding.identifier.name, call.args, group.globalsOnly ? 1 : 0]);
+        [group.binding.identifier.name, call.args, group.globalsOnly || group.objectsOnly ? 1 : 0]);
     call.key = key;
     if (keys.has(key)) return;
     keys.set(key, calls.length);
@@ -706,8 +706,9 @@ function sliceLimit(ast) {
 }
 
 // Whether a candidate's calls and slice make it a decoder; its slice when
-// they do.
-function decoderSlice(group, facts, limit) {
+// they do. A function that was a decoder before (`known`) stays one for the
+// calls that came since, though what its slice holds may have changed.
+function decoderSlice(group, facts, limit, known) {
   const slice = new Slice(facts, limit);
   slice.addBinding(group.binding, null);
   if (slice.overflow) return null;
@@ -722,14 +723,14 @@ function decoderSlice(group, facts, limit) {
     // key (js-confuser's global concealing). Small slices only.
     let size = 0;
     for (const statement of slice.statements) size += statement.node.end - statement.node.start;
-    if (size > MAX_LOOKUP_SLICE) return null;
+    if (size > MAX_LOOKUP_SLICE && !known) return null;
     group.globalsOnly = true;
     return slice;
   }
   const asMember = group.calls.some((call) =>
       call.path.parentPath.isMemberExpression() && call.path.key === 'property');
   const enoughCalls = group.calls.length >= 2 || slice.bigStore;
-  if (slice.rotated || slice.selfChanging || slice.bigStore ||
+  if (known || slice.rotated || slice.selfChanging || slice.bigStore ||
       (asMember && enoughCalls)) {
     return slice;
   }
@@ -757,20 +758,17 @@ const CROWDED = 8;
 
 // Candidates whose own code calls another candidate with literals: a
 // function that uses a decoder is itself no decoder once that decoder's
-// strings are in place, so it waits until they are. Its code is where it
-// is declared, or where it is given its function (`var f; ... f =
-// function ...`).
+// strings are in place, so it waits until they are, or until that one has
+// been tried (see decodeStringCalls). Its code is where it is declared, or where
+// it is given its function (`var f; ... f = function ...`). Gives, for
+// each that waits, the candidates it calls.
 function dependentCandidates(candidates) {
-  const waiting = new Set();
+  const waiting = new Map();
   for (const group of candidates) {
     const own = [group.binding.path, ...group.binding.constantViolations];
-    for (const other of candidates) {
-      if (other === group) continue;
-      if (other.calls.some((call) => own.some((path) => isInside(call.path, path)))) {
-        waiting.add(group);
-        break;
-      }
-    }
+    const called = candidates.filter((other) => other !== group &&
+        other.calls.some((call) => own.some((path) => isInside(call.path, path))));
+    if (called.length) waiting.set(group, called);
   }
   return waiting;
 }
@@ -945,6 +943,7 @@ export function decodeStringCalls(ast, context) {
   if (!context.decoders) context.decoders = new Set();
   if (!context.nonDecoders) context.nonDecoders = new Set();
   if (!context.unrun) context.unrun = new Map();
+  if (!context.users) context.users = new Set();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -965,12 +964,22 @@ export function decodeStringCalls(ast, context) {
     const waiting = dependentCandidates(candidates);
     let deferred = false;
     for (const group of candidates) {
-      if (waiting.has(group) && waiting.size < candidates.length) {
-        deferred = true;
-        continue;
+      const called = waiting.size < candidates.length ? waiting.get(group) : null;
+      if (called) {
+        context.users.add(group.binding.path.node);
+        if (called.some((other) => !triedBefore(context, other) ||
+                                   context.unrun.has(other.binding.path.node))) {
+          deferred = true;
+          continue;
+        }
       }
+      // A function that called another with literals is the program's user
+      // of decoders: the strings it gives are what the program computes
+      // with them. Only the objects it hands out by key are taken.
+      group.objectsOnly = context.users.has(group.binding.path.node);
       if (triedBefore(context, group)) continue;
-      const slice = decoderSlice(group, facts, limit);
+      const slice = decoderSlice(group, facts, limit,
+                                 context.decoders.has(group.binding.path.node));
       if (!slice) {
         markTried(context, group);
         context.nonDecoders.add(group.binding.path.node);

@@ -347,6 +347,20 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        {"_0xget(", "_0xown("},
        {"greet(\"Ann\")", "greet(\"Bo\")"},
        ""},
+      {"a lookup of objects by key that calls a function which turns out "
+       "no decoder runs once that one has been tried",
+       "var _0xlook;\n"
+       "function _0xnum(i) { return i + 1; }\n"
+       "_0xlook = function (k) {\n"
+       "  var n = _0xnum(0x1);\n"
+       "  return {a: Math, b: JSON}[k];\n"
+       "};\n"
+       "function results() {\n"
+       "  return [_0xlook('a').max(1, 2), _0xlook('b').stringify([1]),\n"
+       "          _0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13)];\n"
+       "}\n",
+       {"_0xlook("},
+       {"Math.max(", "JSON.stringify("}},
       {"a decoder in each function, all of the same name, many of them",
        kLocalDecoders,
        {"_0xlocal"},
