@@ -625,10 +625,13 @@ function removeUnused(slice) {
       if (!fresh || fresh.referencePaths.some((ref) => !insideSlice(ref))) {
         kept.add(statement);
       }
-    } else if (!statement.isFunctionDeclaration() &&
-               !statement.isVariableDeclaration() &&
-               !slice.mutators.has(statement)) {
-      kept.add(statement);  // not ours to judge
+    } else if ((!statement.isFunctionDeclaration() &&
+                !statement.isVariableDeclaration() &&
+                !slice.mutators.has(statement)) ||
+               leavesItsFunction(statement)) {
+      // Not ours to judge; nor is a statement that returns from its
+      // function, whatever it also sets (`return x = [...], main()`).
+      kept.add(statement);
     }
   }
   let grew = true;

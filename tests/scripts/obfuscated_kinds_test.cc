@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/script_host.h"
 #include "scripts/run_unpacker.h"
 #include "tests/cli/run_program.h"
 #include "tests/scripts/sample_results.h"
@@ -937,6 +938,41 @@ TEST(ObfuscatedKindsTest, JsConfuserLowPresetOnALibraryComesBackWhole) {
       << BytesToEditorUtf8(result.summary);
   EXPECT_EQ(results(result.text), expected);
   EXPECT_LT(result.text.size(), obfuscated.size() / 2);
+}
+
+// What a program prints, run in a fresh host.
+std::vector<std::string> Printed(const std::string& code) {
+  ScriptHost host;
+  host.Init();
+  host.OpenToUserCode();
+  host.StartConsoleBound();
+  host.ExecuteStatement(code);
+  EXPECT_EQ(host.GetError().Number, "0") << host.GetError().Description;
+  std::vector<std::string> lines = host.TakeConsoleOutput().lines;
+  host.Destroy();
+  return lines;
+}
+
+// js-confuser's high preset on a program that prints what it computes: the
+// program's main statement ends up as the flattened function's `return`,
+// which also sets a variable that the decoders' code shares; it stays, and
+// the program still prints the same.
+TEST(ObfuscatedKindsTest, JsConfuserHighPresetKeepsTheProgramsOwnStatements) {
+  const std::string source =
+      "function twice(text) { return text + text.length * 2; }\n"
+      "console.log(twice('plain'), [1, 2, 3].map(function (n) { return n * "
+      "n; }).join());\n";
+  const ProgramOutcome made = RunProgram(
+      BRAMBLE_NODE,
+      {kScripts + "/confuse.js", R"({"preset": "high", "seed": 5})"}, source);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string obfuscated = TextFromUtf8(made.out);
+  const std::vector<std::string> expected = {"plain10 1,4,9"};
+  ASSERT_EQ(Printed(obfuscated), expected);
+  const Unpacked result = RunUnpacker(obfuscated);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(Printed(result.text), expected)
+      << BytesToEditorUtf8(result.text.substr(0, 3000));
 }
 
 }  // namespace
