@@ -24,6 +24,14 @@ async function undoObfuscatedText(code, classic) {
   return WC.undoObfuscation(code, {sandbox: sandboxValue, classic: classic});
 }
 
+// The module's variables that js-confuser's Function(...) wrapper reads
+// through an object of getters, put back in the code (see
+// getter_arguments.js); the text itself when there are none.
+function inlineGetterArguments(code) {
+  brambleLoadWebcrack();
+  return WC.inlineGetterArgumentsText(code);
+}
+
 // What the last evaluateSelectionText did when it replaced every call like
 // the selected one: how many places, and where the selected one now starts
 // (in UTF-16 units of the new text).

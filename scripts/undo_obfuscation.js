@@ -7,6 +7,7 @@ import { webcrack } from 'webcrack';
 import { generate, scopesWorkedOut, someNode, t, traverse, walkNodes } from './babel.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
+import { inlineGetterArguments } from './getter_arguments.js';
 import { foldLiterals } from './literal_folding.js';
 import { unmaskVariables } from './masked_variables.js';
 import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
@@ -319,6 +320,7 @@ function runPasses(ast, context) {
     if (!changed) break;
     changes += changed;
   }
+  changes += inlineGetterArguments(ast);
   changes += removeStamps(ast);
   return changes;
 }

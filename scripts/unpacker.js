@@ -1108,10 +1108,11 @@ var Unpacker = (function () {
             var outside = layers.map(function (layer, n) {
                 return src.slice(n ? layers[n - 1].end : 0, layer.start);
             }).join('\n') + '\n' + src.slice(at);
-            if (!hasObfuscatorMarks(outside) && !showsStringArray(outside)) {
-                return out + src.slice(at);
+            var joined = out + src.slice(at);
+            if (hasObfuscatorMarks(outside) || showsStringArray(outside)) {
+                joined = await undoStringArrays(joined, tally, kindDepth, depth);
             }
-            return undoStringArrays(out + src.slice(at), tally, kindDepth, depth);
+            return withGetterArguments(joined, layers, src);
         }
         var whole = wholeTextLayer(src);
         if (whole) {
@@ -1164,6 +1165,22 @@ var Unpacker = (function () {
             }
         }
         return src;
+    }
+
+    // A function made by Function(...) and called at once with an object of
+    // getters (js-confuser hands its module's variables so): its reads of
+    // them become the variables again, once the function is code.
+    async function withGetterArguments(code, layers, src) {
+        var called = layers.some(function (layer) {
+            return layer.kind === 'Function' && layer.expression &&
+                /^\s*\(\s*\{\s*get\b/.test(src.slice(layer.end, layer.end + 40));
+        });
+        if (!called) return code;
+        try {
+            return inlineGetterArguments(code);
+        } catch (e) {
+            return code;  // what cannot be parsed stays as it is
+        }
     }
 
     function withLevel(kindDepth, kind, level) {

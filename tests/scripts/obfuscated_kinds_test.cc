@@ -862,6 +862,11 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsSayWhatIsLeft) {
       EXPECT_EQ(result.summary, TextFromUtf8(preset.summary))
           << BytesToEditorUtf8(result.summary);
       EXPECT_EQ(Results(result.text), expected);
+      // The module's variables that the Function(...) wrapper is handed
+      // through an object of getters are read by their names again.
+      static const std::regex getters(R"(\}\)\(\{\s*get\b)");
+      EXPECT_FALSE(std::regex_search(result.text, getters))
+          << BytesToEditorUtf8(result.text.substr(result.text.size() - 300));
     } else {
       EXPECT_EQ(result.text, "");
     }
