@@ -152,6 +152,14 @@ export function memberName(member) {
   return undefined;
 }
 
+// The name an object's member is written with (`a: …`, `'a': …`, `get a()`),
+// or undefined where it is computed.
+export function propertyKey(property) {
+  if (!property.computed && t.isIdentifier(property.key)) return property.key.name;
+  if (t.isStringLiteral(property.key)) return property.key.value;
+  return undefined;
+}
+
 // Code for `node`; strings and names keep the characters they hold.
 export function generate(node, compact) {
   return generator(node, {

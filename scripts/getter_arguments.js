@@ -12,7 +12,9 @@
 // The parameter and the object go once nothing else reads the parameter.
 // Nothing changes where the parameter is written or handed on, or where a
 // name the getters return means something else inside.
-import { freshScopes, generate, parse, programPathOf, t, treeChanged, walkNodes } from './babel.js';
+import {
+  freshScopes, generate, memberName, parse, programPathOf, propertyKey, t, treeChanged, walkNodes,
+} from './babel.js';
 
 // What the getter gives: a name, or `typeof name`; null for anything else.
 function returned(property) {
@@ -30,18 +32,12 @@ function returned(property) {
   return null;
 }
 
-function keyOf(property) {
-  if (!property.computed && t.isIdentifier(property.key)) return property.key.name;
-  if (t.isStringLiteral(property.key)) return property.key.value;
-  return undefined;
-}
-
 // The getters of an object made of nothing else, by key; null otherwise.
 function gettersOf(object) {
   if (!t.isObjectExpression(object) || !object.properties.length) return null;
   const getters = new Map();
   for (const property of object.properties) {
-    const key = keyOf(property);
+    const key = propertyKey(property);
     const value = returned(property);
     if (key === undefined || !value || getters.has(key)) return null;
     getters.set(key, value);
@@ -74,12 +70,6 @@ function readsOwnArguments(body) {
   return reads;
 }
 
-function memberKey(member) {
-  if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
-  if (member.computed && t.isStringLiteral(member.property)) return member.property.value;
-  return undefined;
-}
-
 // Gives how many reads it replaced.
 export function inlineGetterArguments(ast) {
   if (!ast.program.body.some((node) => t.isExpressionStatement(node) &&
@@ -104,7 +94,7 @@ export function inlineGetterArguments(ast) {
     const reads = [];
     for (const ref of binding.referencePaths) {
       const member = ref.parentPath;
-      const key = member.isMemberExpression() && ref.key === 'object' ? memberKey(member.node)
+      const key = member.isMemberExpression() && ref.key === 'object' ? memberName(member.node)
                                                                         : undefined;
       const getter = key === undefined ? undefined : getters.get(key);
       const written = member.parentPath &&

@@ -8,18 +8,12 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { freshScopes, memberName, someNode, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, memberName, propertyKey, someNode, t, traverse, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
       t.isBooleanLiteral(node) || t.isNullLiteral(node) ||
       (t.isUnaryExpression(node, {operator: '-'}) && t.isNumericLiteral(node.argument));
-}
-
-function propertyKey(property) {
-  if (!property.computed && t.isIdentifier(property.key)) return property.key.name;
-  if (t.isStringLiteral(property.key)) return property.key.value;
-  return undefined;
 }
 
 // A function that only hands its parameters on: {params, body} with the one

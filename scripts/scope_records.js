@@ -16,19 +16,14 @@
 // the parameters again, and `(1, f)(...)`, a call that keeps `this` out,
 // becomes `f(...)`). Nothing changes unless every use of every scope object
 // is one of these shapes.
-import { freshScopes, programPathOf, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
+import {
+  freshScopes, memberName, programPathOf, propertyKey, someNode, t, traverse, treeChanged, walkNodes,
+} from './babel.js';
 
-function keyOf(member) {
-  if (!member.computed && t.isIdentifier(member.property)) return member.property.name;
-  if (member.computed && t.isStringLiteral(member.property)) return member.property.value;
-  return undefined;
-}
-
-function propertyKey(property) {
+// The key of a plain `key: value` member, or undefined.
+function recordKey(property) {
   if (!t.isObjectProperty(property) || property.shorthand) return undefined;
-  if (!property.computed && t.isIdentifier(property.key)) return property.key.name;
-  if (t.isStringLiteral(property.key)) return property.key.value;
-  return undefined;
+  return propertyKey(property);
 }
 
 // `{A: {}, B: scope.B}`: the records the object makes and the ones it
@@ -38,13 +33,13 @@ function scopeObject(node) {
   const made = [];
   const passed = [];
   for (const property of node.properties) {
-    const key = propertyKey(property);
+    const key = recordKey(property);
     if (key === undefined) return null;
     const value = property.value;
     if (t.isObjectExpression(value) && !value.properties.length) {
       made.push(key);
     } else if (t.isMemberExpression(value) && t.isIdentifier(value.object) &&
-               keyOf(value) === key) {
+               memberName(value) === key) {
       passed.push({key, from: value.object.name});
     } else {
       return null;
@@ -110,7 +105,7 @@ function assignedRecords(programPath, objects) {
           !t.isObjectExpression(expression.right) || expression.right.properties.length) {
         return;
       }
-      const key = keyOf(expression.left);
+      const key = memberName(expression.left);
       if (key === undefined) return;
       for (let p = path.parentPath; p && !p.isFunction(); p = p.parentPath) {
         if (p.isLoop()) return;
@@ -135,7 +130,7 @@ function recordUses(objects, owners) {
     for (const ref of binding.referencePaths) {
       const record = ref.parentPath;
       if (!record.isMemberExpression() || ref.key !== 'object') return null;
-      const key = keyOf(record.node);
+      const key = memberName(record.node);
       if (!keys.has(key)) return null;
       // Where a block's record is made.
       const owner = owners.get(key);
@@ -143,12 +138,12 @@ function recordUses(objects, owners) {
       // Handed on in another scope object.
       if (record.parentPath.isObjectProperty() && record.key === 'value' &&
           objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
-          propertyKey(record.parent) === key) {
+          recordKey(record.parent) === key) {
         continue;
       }
       const member = record.parentPath;
       if (!member.isMemberExpression() || record.key !== 'object') return null;
-      const variable = keyOf(member.node);
+      const variable = memberName(member.node);
       if (variable === undefined || !isSafeName(variable)) return null;
       if (member.parentPath.isUnaryExpression({operator: 'delete'})) return null;
       if (!owner) return null;
@@ -231,7 +226,7 @@ function readByComputedKey(ast) {
   });
   return names.size > 0 && someNode(ast, (node) =>
     t.isMemberExpression(node) && t.isIdentifier(node.object) &&
-        names.has(node.object.name) && keyOf(node) === undefined);
+        names.has(node.object.name) && memberName(node) === undefined);
 }
 
 // Turns the records of every scope object back into variables; gives how

@@ -762,9 +762,9 @@ const CROWDED = 8;
 // Candidates whose own code calls another candidate with literals: a
 // function that uses a decoder is itself no decoder once that decoder's
 // strings are in place, so it waits until they are, or until that one has
-// been tried (see decodeStringCalls). Its code is where it is declared, or where
-// it is given its function (`var f; ... f = function ...`). Gives, for
-// each that waits, the candidates it calls.
+// been tried (see decodeStringCalls). Its code is where it is declared, or
+// where it is given its function (`var f; ... f = function ...`). Gives,
+// for each that waits, the candidates it calls.
 function dependentCandidates(candidates) {
   const waiting = new Map();
   for (const group of candidates) {

@@ -1167,15 +1167,19 @@ var Unpacker = (function () {
         return src;
     }
 
+    var GETTERS_CALL = /^\s*\(\s*\{\s*get\b/;
+    var GETTERS_OBJECT = /\(\s*\{\s*get\b/;
+
     // A function made by Function(...) and called at once with an object of
     // getters (js-confuser hands its module's variables so): its reads of
-    // them become the variables again, once the function is code.
-    async function withGetterArguments(code, layers, src) {
+    // them become the variables again, once the function is code (unless
+    // the passes over the whole text did that already).
+    function withGetterArguments(code, layers, src) {
         var called = layers.some(function (layer) {
             return layer.kind === 'Function' && layer.expression &&
-                /^\s*\(\s*\{\s*get\b/.test(src.slice(layer.end, layer.end + 40));
+                GETTERS_CALL.test(src.slice(layer.end, layer.end + 40));
         });
-        if (!called) return code;
+        if (!called || !GETTERS_OBJECT.test(code)) return code;
         try {
             return inlineGetterArguments(code);
         } catch (e) {

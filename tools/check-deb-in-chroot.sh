@@ -66,14 +66,15 @@ xvfb_pid=$!
 # On a busy machine Xvfb can take many seconds before it takes clients; the
 # workbench is started only once a client outside the root got an answer
 # through the socket file that the root will see.
+xvfb_answers() {
+  [[ -S "/tmp/.X11-unix/X$display" ]] && DISPLAY=":$display" xwininfo -root >/dev/null 2>&1
+}
 for _ in $(seq 1200); do
-  [[ -S "/tmp/.X11-unix/X$display" ]] &&
-    DISPLAY=":$display" xwininfo -root >/dev/null 2>&1 && break
+  xvfb_answers && break
   kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; say "Xvfb ended"; exit 1; }
   sleep 0.1
 done
-[[ -S "/tmp/.X11-unix/X$display" ]] && DISPLAY=":$display" xwininfo -root >/dev/null 2>&1 ||
-  { cat "$work/xvfb.log"; say "Xvfb :$display took no client in 120 s"; exit 1; }
+xvfb_answers || { cat "$work/xvfb.log"; say "Xvfb :$display took no client in 120 s"; exit 1; }
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 chroot "$root" env LANG=C.UTF-8 DISPLAY=":$display" brambleworkshop \
