@@ -22,6 +22,7 @@
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
 import { freshScopes, generate, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { isEndlessLoop } from './confuser_locks.js';
 
 // A function called more often than this with literal arguments is worth a
 // sandbox run even when fewer than half of its calls have literals.
@@ -492,9 +493,11 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
       container[key] = node;
     };
   });
+  const statements = slice.ordered();
+  restore.push(...statements.map((s) => failInsteadOfLooping(s.node)));
   let code;
   try {
-    code = slice.ordered().map((s) => generate(s.node, true)).join('\n');
+    code = statements.map((s) => generate(s.node, true)).join('\n');
   } finally {
     for (const undo of restore.reverse()) undo();
   }
@@ -544,6 +547,33 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   if (!Array.isArray(values)) return null;
   const seen = inside.length && Array.isArray(got.seen) ? got.seen : [];
   return {keys, values, seen};
+}
+
+// A lock's countermeasure (`if (hashOf(f) !== 4564938236685064) while
+// (true) {}`) loops forever where the slice's code is not the code the lock
+// hashed: in the run, the call that reaches it throws at once instead of
+// stopping the whole run at its time limit. Gives what puts the loops back.
+function failInsteadOfLooping(root) {
+  const changed = [];
+  const replace = (holder, key) => {
+    const node = holder[key];
+    if (!node || !isEndlessLoop(node)) return;
+    changed.push({holder, key, node});
+    holder[key] = t.throwStatement(t.stringLiteral('endless loop'));
+  };
+  walkNodes(root, (node) => {
+    if (t.isBlockStatement(node) || t.isProgram(node)) {
+      node.body.forEach((_, i) => replace(node.body, i));
+    } else if (t.isSwitchCase(node)) {
+      node.consequent.forEach((_, i) => replace(node.consequent, i));
+    } else if (t.isIfStatement(node)) {
+      replace(node, 'consequent');
+      replace(node, 'alternate');
+    }
+  });
+  return () => {
+    for (const {holder, key, node} of changed.reverse()) holder[key] = node;
+  };
 }
 
 // What the run gave for a call (see runCalls).
@@ -740,9 +770,10 @@ function decoderSlice(group, facts, limit, known) {
   return null;
 }
 
-// Names the slice declares, for telling whether two slices may share a run.
+// The names a slice declares, each with the node that declares it, for
+// telling whether two slices may share a run.
 function sliceNames(slice) {
-  return new Set([...slice.bindings].map((b) => b.identifier.name));
+  return new Map([...slice.bindings].map((b) => [b.identifier.name, b.identifier]));
 }
 
 // How many candidates share their name with another one.
@@ -961,7 +992,7 @@ export function decodeStringCalls(ast, context) {
     // on a library, and their slices run side by side, with the names they
     // share renamed (see runCalls).
     const batch = [];
-    const names = new Set();
+    const names = new Map();
     const candidates = findCandidates(ast);
     const crowded = sharingNames(candidates) > CROWDED;
     const waiting = dependentCandidates(candidates);
@@ -999,14 +1030,16 @@ export function decodeStringCalls(ast, context) {
       // which a decoder of strings must not see; a function that a shared
       // run may have spoiled runs on its own.
       group.alone = context.alone.has(group.binding.path.node);
+      // Slices that share a declaration (one store of strings behind a
+      // decoder for each function) run it once, side by side.
       const own = crowded ? [] : [...sliceNames(slice)];
-      if (own.some((name) => names.has(name)) ||
+      if (own.some(([name, id]) => names.has(name) && names.get(name) !== id) ||
           (batch.length && (batch[0].globalsOnly !== group.globalsOnly ||
                             batch[0].alone || group.alone))) {
         deferred = true;
         continue;
       }
-      own.forEach((name) => names.add(name));
+      own.forEach(([name, id]) => names.set(name, id));
       batch.push(group);
     }
     if (!batch.length) break;

@@ -5,6 +5,8 @@
 // passes for readable forms.
 import { webcrack } from 'webcrack';
 import { generate, scopesWorkedOut, someNode, t, traverse, walkNodes } from './babel.js';
+import { isEndlessLoop, isLineBreakPattern, mayHoldLocks, removeLockHelpers, removeLocks } from
+    './confuser_locks.js';
 import { inlineConstantArrays } from './constant_arrays.js';
 import { removeDeadBranches } from './dead_branches.js';
 import { inlineGetterArguments } from './getter_arguments.js';
@@ -155,7 +157,7 @@ function survey(ast) {
   const found = {
     fold: false, arrays: false, proxies: false, dead: false, dispatch: false, states: false,
     scrambled: false, operators: false, dispatchers: false, lifted: false,
-    predicates: false, masked: false, records: false,
+    predicates: false, masked: false, records: false, locks: false,
   };
   walkNodes(ast, (node, ancestors) => {
     if (t.isFunction(node)) {
@@ -184,7 +186,14 @@ function survey(ast) {
         if (t.isIdentifier(callee.object, {name: 'String'})) found.fold = true;
         break;
       }
+      case 'DebuggerStatement':
+        found.locks = true;
+        break;
+      case 'NewExpression':
+        if (isLineBreakPattern(node)) found.locks = true;
+        break;
       case 'WhileStatement': {
+        if (isEndlessLoop(node)) found.locks = true;
         // `while (sum(states) !== 604)`: a machine of flattened states.
         const test = node.test;
         if (t.isBinaryExpression(test, {operator: '!=='}) && t.isCallExpression(test.left) &&
@@ -248,6 +257,9 @@ function runPasses(ast, context) {
     let changed = 0;
     let work = survey(ast);
     if (work.fold) changed += foldLiterals(ast);
+    // js-confuser's locks: an integrity check would stop a function in the
+    // sandbox as it stops it in reformatted code.
+    if (work.locks) changed += removeLocks(ast, context.decoded > 0, context.lockHelpers);
     if (work.arrays) {
       const inlined = inlineConstantArrays(ast);
       context.decoded += inlined;
@@ -321,6 +333,10 @@ function runPasses(ast, context) {
     changes += changed;
   }
   changes += inlineGetterArguments(ast);
+  // The locks the last round's decoding showed; `debugger` statements are
+  // anti-debug's only in code that was obfuscated.
+  if (mayHoldLocks(ast)) changes += removeLocks(ast, context.decoded > 0, context.lockHelpers);
+  if (context.lockHelpers.size) changes += removeLockHelpers(ast, context.lockHelpers);
   changes += removeStamps(ast);
   return changes;
 }
@@ -340,7 +356,7 @@ export async function undoObfuscation(code, options) {
   // `shapes` counts js-confuser's masked functions and constant tests
   // undone; `neverCalled` names the functions only such tests called.
   const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0,
-                   shapes: 0, neverCalled: new Set(), failures: []};
+                   shapes: 0, neverCalled: new Set(), lockHelpers: new Set(), failures: []};
   let text = code;
   let changed = false;
   // Webcrack knows javascript-obfuscator's own output best. What jsjiami

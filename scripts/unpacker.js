@@ -894,10 +894,10 @@ var Unpacker = (function () {
     // An array of literals, strings among them, that the code reads by
     // literal index again and again in place of the literals themselves
     // (js-confuser's duplicate literals): `const k = [0, "length", 2]; ...
-    // s[k[1]] * k[2]`, with `true` written `!0x0`.
+    // s[k[1]] * k[2]`, with `true` written `!0x0` and `undefined` among them.
     var ARRAY_START = /[\w$]\s*=\s*\[/g;
     var LITERAL = '(?:-?(?:0x[0-9a-fA-F]+|\\d+(?:\\.\\d+)?)|"(?:[^"\\\\\\n]|\\\\.){0,300}"|' +
-        "'(?:[^'\\\\\\n]|\\\\.){0,300}'|true|false|null|!(?:0x)?[01]|void 0(?:x0)?)";
+        "'(?:[^'\\\\\\n]|\\\\.){0,300}'|true|false|null|undefined|!(?:0x)?[01]|void 0(?:x0)?)";
     var LITERAL_LIST = new RegExp('\\[\\s*' + LITERAL + '(?:\\s*,\\s*' + LITERAL + '){4,}\\s*\\]', 'y');
     var LITERAL_ARRAYS_TRIED = 20;
     var GUESS_CALL_SPACING = 20000;

@@ -4,6 +4,7 @@
 // npm package, run seeded by confuse.js).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -949,6 +950,8 @@ TEST(ObfuscatedKindsTest, JsConfuserLowPresetOnALibraryComesBackWhole) {
 std::vector<std::string> Printed(const std::string& code) {
   ScriptHost host;
   host.Init();
+  // A lock left in place loops forever: that is a failure, and soon.
+  host.SetTimeLimit(std::chrono::seconds(5));
   host.OpenToUserCode();
   host.StartConsoleBound();
   host.ExecuteStatement(code);
@@ -978,6 +981,70 @@ TEST(ObfuscatedKindsTest, JsConfuserHighPresetKeepsTheProgramsOwnStatements) {
   ASSERT_EQ(result.error.Number, "0") << result.error.Description;
   EXPECT_EQ(Printed(result.text), expected)
       << BytesToEditorUtf8(result.text.substr(0, 3000));
+}
+
+// js-confuser's locks stop code that was reformatted, debugged or moved:
+// decoded code that kept them would loop forever. Each comes out whole,
+// with the functions only it used, and the program prints what it printed.
+TEST(ObfuscatedKindsTest, JsConfuserLocksComeOut) {
+  const std::string source =
+      "function twice(text) { return text + text.length * 2; }\n"
+      "function label(shop, item) { return shop.name + ': ' + "
+      "item.toUpperCase(); }\n"
+      "var shop = {name: 'corner', items: ['tea', 'bread', 'milk']};\n"
+      "console.log(twice('plain'), shop.items.map(function (i) {\n"
+      "  return label(shop, i); }).join('; '));\n";
+  // The page the domain lock asks for, given before the code runs.
+  const std::string page =
+      "var window = {location: {href: 'https://example.com/a'}};\n";
+  const std::vector<std::string> expected = {
+      "plain10 corner: TEA; corner: BREAD; corner: MILK"};
+  struct Row {
+    std::string name;
+    std::string locks;              // js-confuser's options for "lock"
+    std::vector<std::string> gone;  // none may be left
+    bool preset = false;            // under the low preset, not alone
+  };
+  const std::vector<Row> rows = {
+      {"self-defending", R"({"selfDefending": true})", {R"(RegExp("\n"))"}},
+      {"integrity", R"({"integrity": true})", {"4294967296", "arguments"}},
+      {"tamper protection",
+       R"({"tamperProtection": true})",
+       {"[native code]", "delete"}},
+      {"anti-debug", R"({"antiDebug": true})", {"debugger"}},
+      {"domain lock", R"({"domainLock": ["example\\.com"]})", {"location"}},
+      {"all at once, low preset",
+       R"({"selfDefending": true, "integrity": true, "antiDebug": true,)"
+       R"( "tamperProtection": true})",
+       {"debugger", R"(RegExp("\n"))", "4294967296"},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string options =
+        std::string(row.preset ? R"({"preset": "low")"
+                               : R"({"stringConcealing": true)") +
+        R"(, "target": "node", "lock": )" + row.locks + "}";
+    const ProgramOutcome made =
+        RunProgram(BRAMBLE_NODE, {kScripts + "/confuse.js", options}, source);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string obfuscated = TextFromUtf8(made.out);
+    ASSERT_EQ(Printed(page + obfuscated), expected);
+    const Unpacked result = RunUnpacker(obfuscated);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    const std::string summary = BytesToEditorUtf8(result.summary);
+    EXPECT_NE(summary.find("js-confuser"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("未能"), std::string::npos) << summary;
+    const std::string shown = BytesToEditorUtf8(result.text.substr(0, 3000));
+    EXPECT_EQ(Printed(page + result.text), expected) << shown;
+    for (const std::string& text : row.gone) {
+      EXPECT_EQ(result.text.find(text), std::string::npos) << text << shown;
+    }
+    // Alone, every countermeasure goes with its lock.
+    if (!row.preset) {
+      EXPECT_EQ(result.text.find("while (true)"), std::string::npos) << shown;
+    }
+  }
 }
 
 }  // namespace
