@@ -237,6 +237,19 @@ const std::vector<Sample>& ConfuserSamples() {
        "string array",
        kShop,
        {"Corner shop", " coins", "price-tag"}},
+      // `undefined` among the array's literals.
+      {"duplicate literals, undefined among them",
+       "js-confuser",
+       R"({"duplicateLiteralsRemoval": true})",
+       "string array",
+       "function results() {\n"
+       "  var slots = [undefined, 'alpha', undefined, 'beta', undefined];\n"
+       "  var named = {alpha: 'first', beta: 'second', gamma: undefined};\n"
+       "  return [slots.indexOf(undefined), slots.lastIndexOf(undefined),\n"
+       "          named.alpha, named.beta, named.gamma === undefined,\n"
+       "          'alpha' + 'beta', 'first'.length];\n"
+       "}\n",
+       {"alpha", "beta", "first"}},
       // Escapes and pieces are all there is: nothing names js-confuser.
       {"string encoding with splitting",
        "js-confuser",
