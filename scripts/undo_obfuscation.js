@@ -267,7 +267,13 @@ function runPasses(ast, context) {
     }
     // Statements gathered into calls and operators behind a function: the
     // shapes of the passes after these come back first.
-    if (work.scrambled) changed += unscrambleStatements(ast);
+    if (work.scrambled) {
+      // A shape only js-confuser makes, told by what it does.
+      const unscrambled = unscrambleStatements(ast);
+      if (unscrambled) context.confuser = true;
+      context.decoded += unscrambled;
+      changed += unscrambled;
+    }
     if (work.operators) changed += inlineOperatorFunctions(ast);
     if (work.states) {
       context.statesSeen = true;

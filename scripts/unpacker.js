@@ -979,8 +979,14 @@ var Unpacker = (function () {
         return false;
     }
 
+    // Its AST scrambling: `function f() { f = function () {}; }`, a
+    // function that replaces itself with one that does nothing, called with
+    // statements gathered into its arguments.
+    var SELF_EMPTYING = /function\s+([\w$]+)\s*\(\s*\)\s*\{\s*\1\s*=\s*function\s*\(\s*\)\s*\{\s*\}\s*;?\s*\}/;
+
     function showsConfuserShapes(src) {
-        return MASKED_CUT.test(src) || MASKED_SLOT.test(src) || testsEmptyFunction(src);
+        return MASKED_CUT.test(src) || MASKED_SLOT.test(src) || testsEmptyFunction(src) ||
+            SELF_EMPTYING.test(src);
     }
 
     // The stamps and marks that name an obfuscator.

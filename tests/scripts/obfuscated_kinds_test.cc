@@ -237,6 +237,14 @@ const std::vector<Sample>& ConfuserSamples() {
        "string array",
        kShop,
        {"Corner shop", " coins", "price-tag"}},
+      // Statements gathered into calls of a function that does nothing,
+      // and nothing else to decode.
+      {"AST scrambling alone",
+       "js-confuser",
+       R"({"astScrambler": true})",
+       "js-confuser",
+       kSteps,
+       {}},
       // `undefined` among the array's literals.
       {"duplicate literals, undefined among them",
        "js-confuser",
