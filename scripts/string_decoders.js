@@ -898,8 +898,12 @@ function runBatch(ast, groups, context, facts) {
   } catch (e) {
     // A lookup of objects by key was a guess (js-confuser's dispatcher has
     // that shape too, and needs what only the program hands it): one that
-    // fails is no decoder that failed.
-    if (!groups[0].globalsOnly) context.failures.push(String(e && e.message || e));
+    // fails is no decoder that failed. A shared run that fails is tried
+    // again in parts (see decodeStringCalls): only a function on its own
+    // fails for good.
+    if (!groups[0].globalsOnly && groups.length === 1) {
+      context.failures.push(String(e && e.message || e));
+    }
   }
   if (!results) {
     // A shared run is tried again function by function; one on its own
@@ -974,6 +978,7 @@ function markTried(context, group) {
 export function decodeStringCalls(ast, context) {
   if (!context.tried) context.tried = new Map();
   if (!context.alone) context.alone = new Set();
+  if (!context.parts) context.parts = new Map();
   if (!context.decoders) context.decoders = new Set();
   if (!context.nonDecoders) context.nonDecoders = new Set();
   if (!context.unrun) context.unrun = new Map();
@@ -1028,14 +1033,16 @@ export function decodeStringCalls(ast, context) {
       }
       // Lookups of objects run among stand-ins for the host's objects,
       // which a decoder of strings must not see; a function that a shared
-      // run may have spoiled runs on its own.
+      // run may have spoiled runs on its own, or with the part of that run
+      // it was put in.
       group.alone = context.alone.has(group.binding.path.node);
+      group.part = context.parts.get(group.binding.path.node);
       // Slices that share a declaration (one store of strings behind a
       // decoder for each function) run it once, side by side.
       const own = crowded ? [] : [...sliceNames(slice)];
       if (own.some(([name, id]) => names.has(name) && names.get(name) !== id) ||
           (batch.length && (batch[0].globalsOnly !== group.globalsOnly ||
-                            batch[0].alone || group.alone))) {
+                            batch[0].alone || group.alone || batch[0].part !== group.part))) {
         deferred = true;
         continue;
       }
@@ -1046,16 +1053,31 @@ export function decodeStringCalls(ast, context) {
     for (const group of batch) markTried(context, group);
     const count = runBatch(ast, batch, context, facts);
     if (count > 0) treeChanged();
-    if (batch.length > 1) {
+    if (batch.length > 1 && count < 0) {
       // One bad slice spoils the run (where it throws, what comes after it
-      // never runs): the rest, or each function that gave nothing, is tried
-      // again on its own.
-      const again = count < 0 ? batch.slice(1) : batch.filter((group) => group.gaveNothing);
+      // never runs): each half is tried again, down to a function on its
+      // own, which finds the bad one in a few runs where one run for each
+      // (each with a walk with scopes before it) would take long.
+      const half = Math.ceil(batch.length / 2);
+      for (const part of [batch.slice(0, half), batch.slice(half)]) {
+        context.partsMade = (context.partsMade || 0) + 1;
+        const id = context.partsMade;
+        for (const group of part) {
+          const node = group.binding.path.node;
+          context.tried.delete(node);
+          if (part.length === 1) context.alone.add(node);
+          else context.parts.set(node, id);
+        }
+      }
+      continue;
+    }
+    if (batch.length > 1) {
+      // Each function that gave nothing is tried again on its own.
+      const again = batch.filter((group) => group.gaveNothing);
       for (const group of again) {
         context.tried.delete(group.binding.path.node);
         context.alone.add(group.binding.path.node);
       }
-      if (count < 0) continue;
       if (again.length) deferred = true;
     }
     if (count > 0) replaced += count;

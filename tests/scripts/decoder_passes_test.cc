@@ -63,8 +63,10 @@ struct Case {
 };
 
 // Ten functions, each with a decoder of its own, all named _0xlocal, and
-// results() that calls them.
-std::string LocalDecoders() {
+// results() that calls them. `broken`, if not negative, is the function
+// whose decoder cannot run apart from the program: it needs what its
+// function is handed.
+std::string LocalDecoders(int broken = -1) {
   const auto hex = [](int n) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%x", n);
@@ -74,11 +76,14 @@ std::string LocalDecoders() {
   std::string calls;
   for (int k = 0; k < 10; ++k) {
     const std::string f = "f" + std::to_string(k);
-    code += "function " + f + "() {\n" +
-            "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n" +
-            "  return _0xlocal(" + hex(0x10 + k % 12) + ") + _0xlocal(" +
-            hex(0x10 + (k + 3) % 12) + ");\n}\n";
-    calls += f + "(), ";
+    const bool bad = k == broken;
+    code += "function " + f + "(p) {\n" +
+            (bad ? "  var pre = p.k.length;\n" : "") +
+            "  function _0xlocal(i) { return _0xarr()[i - 0x10]" +
+            (bad ? " + pre" : "") + "; }\n" + "  return _0xlocal(" +
+            hex(0x10 + k % 12) + ") + _0xlocal(" + hex(0x10 + (k + 3) % 12) +
+            ");\n}\n";
+    calls += f + "({k: 'ok'}), ";
   }
   return code + "function results() {\n  return [" + calls +
          "_0xdec(0x11)];\n}\n";
@@ -430,6 +435,31 @@ TEST(DecoderPassesTest, OnlyDecodersCallsAreCountedAsLeft) {
             TextFromUtf8("1 段 string array，仍有 3 处未能还原"))
       << BytesToEditorUtf8(result.summary) << "\n"
       << result.text;
+}
+
+// One of many decoders that run side by side cannot run apart from the
+// program, and its run spoils the shared one: the others still give their
+// strings, and the report names one failure, not one for the shared run
+// as well.
+TEST(DecoderPassesTest, OneBadDecoderAmongManyIsTheOnlyFailure) {
+  const std::string code = kStrings + LocalDecoders(5);
+  const Unpacked result = RunUnpacker(code);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(Results(result.text), Results(code)) << result.text;
+  const std::string summary = BytesToEditorUtf8(result.summary);
+  EXPECT_EQ(summary.rfind("1 段 string array，1 段未能解密（p is undefined", 0),
+            0u)
+      << summary;
+  EXPECT_NE(summary.find("），仍有 2 处未能还原"), std::string::npos)
+      << summary;
+  // What is left of _0xlocal is the broken function's: its decoder and
+  // its two calls.
+  int left = 0;
+  for (size_t at = result.text.find("_0xlocal("); at != std::string::npos;
+       at = result.text.find("_0xlocal(", at + 1)) {
+    ++left;
+  }
+  EXPECT_EQ(left, 3) << result.text;
 }
 
 }  // namespace
