@@ -148,7 +148,7 @@ RunLimits RunLimits::ForUserScripts() {
 }
 
 RunLimits RunLimits::ForDecoding() {
-  return {std::chrono::seconds(60), ForUserScripts().memory_growth, false};
+  return {std::chrono::seconds(60), ForLibraryWork().memory_growth, false};
 }
 
 RunLimits RunLimits::ForLibraryWork() {
@@ -243,8 +243,8 @@ void Engine::WatchdogLoop() {
         break;
       }
     }
-    if (reason == StopReason::kNone &&
-        ResidentBytes() > baseline_rss_ + limits_.memory_growth) {
+    if (reason == StopReason::kNone && !memory_caps_.empty() &&
+        ResidentBytes() > memory_caps_.back()) {
       reason = StopReason::kOutOfMemory;
       level = static_cast<int>(deadlines_.size()) - 1;
     }
@@ -303,17 +303,26 @@ void Engine::RunScope::Start(RunLimits limits,
     if (outermost_) {
       engine_.limits_ = limits;
       engine_.running_ = true;
-      engine_.baseline_rss_ = ResidentBytes();
       engine_.stop_reason_ = StopReason::kNone;
       engine_.stop_level_ = -1;
       engine_.stop_place_ = {};
       engine_.deadlines_.clear();
+      engine_.memory_caps_.clear();
       engine_.confined_made_ = false;
     }
     level_ = static_cast<int>(engine_.deadlines_.size());
     engine_.deadlines_.push_back(
         now + (limit ? std::chrono::steady_clock::duration(*limit)
                      : std::chrono::steady_clock::duration(limits.time)));
+    // A run inside another may grow the process by its own limit from where
+    // it starts, and never past the runs around it: a sandboxed piece of
+    // the user's text gets a user script's memory, whatever the decoder
+    // around it may use.
+    size_t cap = ResidentBytes() + limits.memory_growth;
+    if (!engine_.memory_caps_.empty()) {
+      cap = std::min(cap, engine_.memory_caps_.back());
+    }
+    engine_.memory_caps_.push_back(cap);
   }
   engine_.wake_.notify_all();
 }
@@ -323,6 +332,7 @@ Engine::RunScope::~RunScope() {
   if (level_ < 0) return;
   std::lock_guard<std::mutex> lock(engine_.mutex_);
   engine_.deadlines_.resize(level_);
+  engine_.memory_caps_.resize(level_);
   if (outermost_) {
     engine_.running_ = false;
   } else if (engine_.stop_level_ >= level_) {

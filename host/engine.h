@@ -52,8 +52,10 @@ struct RunLimits {
   // limit scales with the machine.
   static RunLimits ForLibraryWork();
   // For the decoder, whose own work grows with the text while every piece
-  // of the text it runs has a sandbox with a short limit of its own: more
-  // time than a user's script, the same memory.
+  // of the text it runs has a sandbox with short limits of its own: more
+  // time than a user's script, and memory that scales with the machine as
+  // the library's work does (js-confuser's high preset makes a megabyte of
+  // a small library, whose syntax trees take more than a gigabyte).
   static RunLimits ForDecoding();
 };
 
@@ -127,9 +129,10 @@ class Engine {
   bool quit_ = false;
   int depth_ = 0;  // nested runs
   bool running_ = false;
-  // The deadlines of the limited runs, outermost first.
+  // The deadlines of the limited runs, outermost first, and the resident
+  // size each may grow the process to.
   std::vector<std::chrono::steady_clock::time_point> deadlines_;
-  size_t baseline_rss_ = 0;
+  std::vector<size_t> memory_caps_;
   uint32_t default_nursery_bytes_ = 0;
   uint32_t default_heap_growth_[3] = {};
   RunLimits limits_ = RunLimits::ForUserScripts();

@@ -311,6 +311,25 @@ TEST_F(DecoderNativesTest, SandboxRunsCodeInAFreshGlobalAndGivesJson) {
             "1");
 }
 
+// The decoder's own work may grow the process much more than a user's
+// script; a piece of the user's text it runs in the sandbox may not.
+TEST_F(DecoderNativesTest, SandboxedMemoryHogIsStoppedAtAUserScriptsLimit) {
+  host_.SetDecoderWork();
+  host_.ExecuteStatement(
+      "function sandboxed(code) {\n"
+      "  try { return String(brambleSandbox(code)); }\n"
+      "  catch (e) { return e.message; }\n"
+      "}");
+  EXPECT_EQ(
+      host_.Run("sandboxed",
+                "var hog = [];\n"
+                "while (true) hog.push(new Uint8Array(64 << 20).fill(1));"),
+      "the sandboxed code used more than 768 MB of memory and was "
+      "stopped");
+  EXPECT_EQ(host_.GetError().Number, "0") << host_.GetError().Description;
+  EXPECT_EQ(host_.Run("sandboxed", "6 * 7"), "42");
+}
+
 TEST_F(DecoderNativesTest, RunAsyncWaitsForThePromise) {
   host_.ExecuteStatement(
       "async function twice(t) { await null; return (await later(t)) + t; }\n"
