@@ -14,20 +14,38 @@ export function obfuscationKind(code) {
   return null;
 }
 
-// String literals whose letters are written in escapes (`"\x6e\x61"`,
-// `"\u0076"`), for no reason but to hide them: a person escapes what cannot
-// be typed, not the letter a. Counted when they are a good part of all
-// strings; 0 otherwise.
-export function countEscapedStrings(ast) {
+// Strings hidden in plain sight, for the report: {escaped, split}.
+// - escaped: string literals whose letters are written in escapes
+//   (`"\x6e\x61"`, `"\u0076"`), for no reason but to hide them: a person
+//   escapes what cannot be typed, not the letter a;
+// - split: the joins of strings written in pieces (`"__inde" + "nt_cou" +
+//   "nt"`, two joins): a person splits a long string over lines now and
+//   then, not every name the code reads.
+// Each is counted when such strings are a good part of all strings; 0
+// otherwise.
+export function countHiddenStrings(ast) {
   let escaped = 0;
+  let split = 0;
   let all = 0;
+  const isPieces = (node) => t.isStringLiteral(node) ||
+      (t.isBinaryExpression(node, {operator: '+'}) && t.isStringLiteral(node.right) &&
+       isPieces(node.left));
   walkNodes(ast, (node) => {
+    if (node.type === 'BinaryExpression') {
+      if (node.operator === '+' && t.isStringLiteral(node.right) && isPieces(node.left)) {
+        split += 1;
+      }
+      return;
+    }
     if (node.type !== 'StringLiteral') return;
     all += 1;
     const raw = node.extra && node.extra.raw;
     if (raw && /\\(?:x[2-7][0-9a-fA-F]|u00[2-7][0-9a-fA-F])/.test(raw)) escaped += 1;
   });
-  return escaped >= 5 && escaped * 10 >= all * 3 ? escaped : 0;
+  return {
+    escaped: escaped >= 5 && escaped * 10 >= all * 3 ? escaped : 0,
+    split: split >= 20 && split * 10 >= all * 2 ? split : 0,
+  };
 }
 
 const JS_CONFUSER_HASH =

@@ -12,7 +12,7 @@ import { removeDeadBranches } from './dead_branches.js';
 import { inlineGetterArguments } from './getter_arguments.js';
 import { foldLiterals } from './literal_folding.js';
 import { unmaskVariables } from './masked_variables.js';
-import { countEscapedStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
+import { countHiddenStrings, obfuscationKind, removeStamps } from './obfuscation_kinds.js';
 import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predicates.js';
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
@@ -378,17 +378,18 @@ export async function undoObfuscation(code, options) {
     }
   }
   const passes = await passesInWebcrack(text, sandbox, (ast) => {
-    const escaped = countEscapedStrings(ast);
-    // Escaped strings alone are worth a rewrite; in what an obfuscator we
+    const {escaped, split} = countHiddenStrings(ast);
+    // Escaped strings, or strings in pieces, alone are worth a rewrite (the
+    // pieces are joined as literals are folded); in what an obfuscator we
     // cannot undo left, they would be the only change, at a high price.
-    context.worthRewriting = options.classic || (escaped > 0 && !kind);
+    context.worthRewriting = options.classic || (escaped + split > 0 && !kind);
     const changes = runPasses(ast, context) +
         (context.worthRewriting || context.decoded ? escaped : 0);
     const machines = context.statesSeen ? countStateMachines(ast) : 0;
-    return {escaped, changes, machines,
+    return {escaped, split, changes, machines,
             remaining: countDecoderCalls(ast, context) + machines};
   });
-  const {escaped, remaining, machines} = passes;
+  const {escaped, split, remaining, machines} = passes;
   if (passes.changes) {
     text = passes.code;
     changed = true;
@@ -401,8 +402,8 @@ export async function undoObfuscation(code, options) {
   // Shapes only js-confuser leaves, undone.
   if (!name && (context.shapes || context.confuser)) name = 'js-confuser';
   if (!name) {
-    name = context.decoded ? 'string array' : 'escapes';
-    if (!context.decoded) context.decoded = escaped;
+    name = context.decoded ? 'string array' : escaped ? 'escapes' : 'split strings';
+    if (!context.decoded) context.decoded = escaped || split;
   }
   return {
     code: changed ? text : code,

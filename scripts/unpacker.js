@@ -950,6 +950,19 @@ var Unpacker = (function () {
     // other.
     var ESCAPED_STRINGS = /(?:(["'])(?:\\x[2-7][0-9a-fA-F]|\\u00[2-7][0-9a-fA-F]){2,}\1[^"']{0,200}){5}/;
 
+    // Strings written in pieces (`"__inde"+"nt_cou"+"nt"`), a join at least
+    // every kilobyte and twenty in all: js-confuser's string splitting. A
+    // person splits a long string over lines now and then.
+    var STRING_JOIN = /(["'])(?:[^"'\\\n]|\\.){0,60}\1(?=\s*\+\s*["'])/g;
+
+    function splitsStrings(src) {
+        var enough = Math.max(20, Math.ceil(src.length / 1000));
+        var count = 0;
+        STRING_JOIN.lastIndex = 0;
+        while (count < enough && STRING_JOIN.exec(src) !== null) count += 1;
+        return count >= enough;
+    }
+
     // js-confuser's masked variables: a rest array cut to the parameter
     // count first (`function (...M) { M["length"] = 1;`), or given slots no
     // arguments fill (`M[-89] = 0`, `M[46] = 0`, `M["b"] = 0`, `M.b = 0`).
@@ -1019,7 +1032,7 @@ var Unpacker = (function () {
     }
 
     function showsStringArray(src) {
-        if (namesObfuscator(src) || ESCAPED_STRINGS.test(src)) return true;
+        if (namesObfuscator(src) || ESCAPED_STRINGS.test(src) || splitsStrings(src)) return true;
         if (readsLiteralArray(src)) return true;
         if (showsMovedFunctions(src)) return true;
         if (!STRING_ARRAY.test(src)) return false;

@@ -258,6 +258,19 @@ const std::vector<Sample>& ConfuserSamples() {
        "          'alpha' + 'beta', 'first'.length];\n"
        "}\n",
        {"alpha", "beta", "first"}},
+      // Strings in pieces are all there is.
+      {"string splitting alone",
+       "js-confuser",
+       R"({"stringSplitting": true})",
+       "split strings",
+       "function results() {\n"
+       "  var parts = ['the first long string here', 'another long string',\n"
+       "               'a third one with more words', 'fourth string',\n"
+       "               'fifth string that is long too', 'sixth and last'];\n"
+       "  return parts.map(function (p) { return p.toUpperCase() + ' and'; })\n"
+       "      .concat(['trailing words for the test', 'one more string']);\n"
+       "}\n",
+       {"the first long string here", "trailing words for the test"}},
       // Escapes and pieces are all there is: nothing names js-confuser.
       {"string encoding with splitting",
        "js-confuser",
