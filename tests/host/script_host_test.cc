@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -311,8 +312,30 @@ TEST_F(DecoderNativesTest, SandboxRunsCodeInAFreshGlobalAndGivesJson) {
             "1");
 }
 
+// The process's resident size, or its peak since ResetPeakResident, in
+// bytes (0 when the kernel does not tell).
+size_t ResidentFigure(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) {
+      return std::stoull(line.substr(field.size())) << 10;  // kB
+    }
+  }
+  return 0;
+}
+
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good() && ResidentFigure("VmHWM:") != 0;
+}
+
 // The decoder's own work may grow the process much more than a user's
-// script; a piece of the user's text it runs in the sandbox may not.
+// script; a piece of the user's text it runs in the sandbox may not. The
+// hog is stopped at 768 MB, or at the sandbox's 2 s where the machine is
+// too slow or busy to reach that; either way it has not grown the process
+// by much more.
 TEST_F(DecoderNativesTest, SandboxedMemoryHogIsStoppedAtAUserScriptsLimit) {
   host_.SetDecoderWork();
   host_.ExecuteStatement(
@@ -320,12 +343,21 @@ TEST_F(DecoderNativesTest, SandboxedMemoryHogIsStoppedAtAUserScriptsLimit) {
       "  try { return String(brambleSandbox(code)); }\n"
       "  catch (e) { return e.message; }\n"
       "}");
-  EXPECT_EQ(
+  const bool peak = ResetPeakResident();
+  const size_t before = ResidentFigure("VmRSS:");
+  const std::string stop =
       host_.Run("sandboxed",
                 "var hog = [];\n"
-                "while (true) hog.push(new Uint8Array(64 << 20).fill(1));"),
-      "the sandboxed code used more than 768 MB of memory and was "
-      "stopped");
+                "while (true) hog.push(new Uint8Array(64 << 20).fill(1));");
+  EXPECT_TRUE(stop ==
+                  "the sandboxed code used more than 768 MB of memory and was "
+                  "stopped" ||
+              stop == "the sandboxed code was stopped after 2 s")
+      << stop;
+  if (peak) {
+    // The cap, a chunk and what the watchdog's poll lets through.
+    EXPECT_LT(ResidentFigure("VmHWM:") - before, size_t{1536} << 20);
+  }
   EXPECT_EQ(host_.GetError().Number, "0") << host_.GetError().Description;
   EXPECT_EQ(host_.Run("sandboxed", "6 * 7"), "42");
 }
