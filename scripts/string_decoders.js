@@ -618,6 +618,52 @@ function replaceCalls(groups, results) {
   return replaced;
 }
 
+// The decoders found, with what only they used, once nothing calls them
+// any more (a lock that a later pass took out was the last code to), and
+// functions nothing calls that read what the decoders read (js-confuser's
+// decoder in a function whose strings were all somewhere else): gives how
+// many statements went.
+export function removeSpentDecoders(ast, context) {
+  if (!context.decoders || !context.decoders.size) return 0;
+  refreshScopes(ast);
+  const slice = new Slice();
+  const uncalled = [];
+  traverse(ast, {
+    'FunctionDeclaration|VariableDeclarator'(path) {
+      const id = path.node.id;
+      if (!t.isIdentifier(id)) return;
+      const binding = path.scope.getBinding(id.name);
+      if (!binding || binding.path !== path) return;
+      if (context.decoders.has(path.node)) {
+        slice.addBinding(binding, null);
+      } else if (path.isFunctionDeclaration() && !binding.referenced &&
+                 !binding.constantViolations.length) {
+        uncalled.push({path, binding});
+      }
+    },
+  });
+  // What a decoder's run took in: its store, its helpers.
+  const ran = (used) => !!used && (slice.bindings.has(used) ||
+      context.sliceNodes.has(used.path.node) ||
+      (used.path.parentPath && context.sliceNodes.has(used.path.parentPath.node)));
+  for (const {path, binding} of uncalled) {
+    let reads = false;
+    path.traverse({
+      ReferencedIdentifier(inner) {
+        if (ran(inner.scope.getBinding(inner.node.name))) {
+          reads = true;
+          inner.stop();
+        }
+      },
+    });
+    if (reads) slice.addBinding(binding, null);
+  }
+  if (!slice.statements.size) return 0;
+  const removed = removeUnused(slice);
+  if (removed) treeChanged();
+  return removed;
+}
+
 // Bindings and references anew after changes, on the same paths.
 function refreshScopes(ast) {
   traverse(ast, {Program(path) { path.scope.crawl(); path.stop(); }});

@@ -18,7 +18,7 @@ import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { isScopeObject, unpackScopeRecords } from './scope_records.js';
-import { countDecoderCalls, decodeStringCalls } from './string_decoders.js';
+import { countDecoderCalls, decodeStringCalls, removeSpentDecoders } from './string_decoders.js';
 import { undoDispatchers } from './dispatched_functions.js';
 import { undoLiftedFunctions } from './lifted_functions.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
@@ -259,7 +259,11 @@ function runPasses(ast, context) {
     if (work.fold) changed += foldLiterals(ast);
     // js-confuser's locks: an integrity check would stop a function in the
     // sandbox as it stops it in reformatted code.
-    if (work.locks) changed += removeLocks(ast, context.decoded > 0, context.lockHelpers);
+    if (work.locks) {
+      const locks = removeLocks(ast, context.decoded > 0, context.lockHelpers);
+      if (locks && context.decoded) context.locksRemoved = true;
+      changed += locks;
+    }
     if (work.arrays) {
       const inlined = inlineConstantArrays(ast);
       context.decoded += inlined;
@@ -341,8 +345,14 @@ function runPasses(ast, context) {
   changes += inlineGetterArguments(ast);
   // The locks the last round's decoding showed; `debugger` statements are
   // anti-debug's only in code that was obfuscated.
-  if (mayHoldLocks(ast)) changes += removeLocks(ast, context.decoded > 0, context.lockHelpers);
-  if (context.lockHelpers.size) changes += removeLockHelpers(ast, context.lockHelpers);
+  let locks = mayHoldLocks(ast) ? removeLocks(ast, context.decoded > 0, context.lockHelpers) : 0;
+  if (context.lockHelpers.size) locks += removeLockHelpers(ast, context.lockHelpers);
+  changes += locks;
+  // A lock may have been all that still called a decoder; js-confuser
+  // gives functions decoders of their own that nothing calls.
+  if (locks || context.locksRemoved || context.kind === 'js-confuser' || context.confuser) {
+    changes += removeSpentDecoders(ast, context);
+  }
   changes += removeStamps(ast);
   return changes;
 }

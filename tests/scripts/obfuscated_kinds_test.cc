@@ -941,24 +941,25 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       << BytesToEditorUtf8(result.text);
 }
 
-// js-confuser's low preset over a real library, js-beautify's CSS
-// beautifier (40 KB): a decoder in each function, all of the same few names,
-// and arrays of literals written as the preset writes them (`!0x0`).
-TEST(ObfuscatedKindsTest, JsConfuserLowPresetOnALibraryComesBackWhole) {
+// js-confuser over a real library, js-beautify's CSS beautifier (40 KB):
+// at the low preset, a decoder in each function, all of the same few names,
+// and arrays of literals written as the preset writes them (`!0x0`); with
+// string concealing and a domain lock, decoders of functions whose strings
+// all went elsewhere, which nothing calls. Nothing of js-confuser's own
+// (its `__p_` names) is left.
+TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
   std::ifstream in(std::string(BRAMBLE_SOURCE_DIR) +
                    "/node_modules/js-beautify/js/lib/beautify-css.js");
   std::stringstream library;
   library << in.rdbuf();
   ASSERT_TRUE(in.good() || in.eof());
-  const ProgramOutcome made =
-      RunProgram(BRAMBLE_NODE,
-                 {kScripts + "/confuse.js", R"({"preset": "low", "seed": 1})"},
-                 library.str());
-  ASSERT_EQ(made.status, 0) << made.err;
-  // The library as a CommonJS module, and what its beautifier makes.
+  // The library as a CommonJS module on the page the domain lock asks for,
+  // and what its beautifier makes.
   const auto results = [](const std::string& code) {
     return Results(
-        "var exports = {};\n" + code +
+        "var window = {location: {href: 'https://example.com/a'}};\n"
+        "var exports = {};\n" +
+        code +
         "\nfunction results() {\n"
         "  var text = 'a{color:red;background:url(x.png)}@media (max-width:"
         "100px){.b>.c{margin:0 auto;}}/* note */ p::after{content:\"x\"}';\n"
@@ -969,15 +970,27 @@ TEST(ObfuscatedKindsTest, JsConfuserLowPresetOnALibraryComesBackWhole) {
   };
   const std::string expected = results(TextFromUtf8(library.str()));
   ASSERT_NE(expected.find("margin: 0 auto"), std::string::npos) << expected;
-  const std::string obfuscated = TextFromUtf8(made.out);
-  ASSERT_EQ(results(obfuscated), expected);
+  for (const std::string options :
+       {R"({"preset": "low", "seed": 1})",
+        R"({"stringConcealing": true, "seed": 2,)"
+        R"( "lock": {"domainLock": ["example\\.com"]}})"}) {
+    SCOPED_TRACE(options);
+    const ProgramOutcome made = RunProgram(
+        BRAMBLE_NODE, {kScripts + "/confuse.js", options}, library.str());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string obfuscated = TextFromUtf8(made.out);
+    ASSERT_EQ(results(obfuscated), expected);
 
-  const Unpacked result = RunUnpacker(obfuscated);
-  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-  EXPECT_EQ(result.summary, TextFromUtf8("1 段 js-confuser"))
-      << BytesToEditorUtf8(result.summary);
-  EXPECT_EQ(results(result.text), expected);
-  EXPECT_LT(result.text.size(), obfuscated.size() / 2);
+    const Unpacked result = RunUnpacker(obfuscated);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.summary, TextFromUtf8("1 段 js-confuser"))
+        << BytesToEditorUtf8(result.summary);
+    EXPECT_EQ(results(result.text), expected);
+    EXPECT_LT(result.text.size(), obfuscated.size() / 2);
+    const size_t left = result.text.find("__p_");
+    EXPECT_EQ(left, std::string::npos)
+        << result.text.substr(left == std::string::npos ? 0 : left, 300);
+  }
 }
 
 // What a program prints, run in a fresh host.
