@@ -355,8 +355,10 @@ TEST_F(DecoderNativesTest, SandboxedMemoryHogIsStoppedAtAUserScriptsLimit) {
               stop == "the sandboxed code was stopped after 2 s")
       << stop;
   if (peak) {
-    // The cap, a chunk and what the watchdog's poll lets through.
-    EXPECT_LT(ResidentFigure("VmHWM:") - before, size_t{1536} << 20);
+    // The cap, a chunk and what the watchdog's poll lets through. (The
+    // kernel's figures lag a little, so the peak may read below `before`.)
+    const size_t high = ResidentFigure("VmHWM:");
+    EXPECT_LT(high > before ? high - before : 0, size_t{1536} << 20);
   }
   EXPECT_EQ(host_.GetError().Number, "0") << host_.GetError().Description;
   EXPECT_EQ(host_.Run("sandboxed", "6 * 7"), "42");
