@@ -189,11 +189,24 @@ function isLineBreakTrap(statement, ancestors) {
   return !!fn && someNode(fn.body, isLineBreakPattern);
 }
 
+// What js-confuser does where a lock fails: loop forever (`while (true)
+// {}`), call the countermeasures the user named (`invoke()`), or nothing.
+function isCountermeasure(statement) {
+  const body = t.isBlockStatement(statement) ? statement.body : [statement];
+  return body.length <= 1 && body.every((s) => isEndlessLoop(s) ||
+      (t.isExpressionStatement(s) && t.isCallExpression(s.expression) &&
+       t.isIdentifier(s.expression.callee) && !s.expression.arguments.length));
+}
+
 // `if (!new RegExp("...").test(window.location.href)) {...}` and
 // `if (Date.now() < 1735689600000) {...}` (or `new Date().getTime()`), with
-// no else.
+// no else and a countermeasure alone in the if: a page's own test of its
+// address or of the date does something else there.
 function isPlaceOrDateLock(statement) {
-  if (!t.isIfStatement(statement) || statement.alternate) return false;
+  if (!t.isIfStatement(statement) || statement.alternate ||
+      !isCountermeasure(statement.consequent)) {
+    return false;
+  }
   const test = statement.test;
   if (t.isUnaryExpression(test, {operator: '!'})) {
     const call = test.argument;

@@ -370,6 +370,22 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        kLocalDecoders,
        {"_0xlocal"},
        {}},
+      {"a page's own tests of its address and of the date stay: they do "
+       "more than a lock's countermeasure",
+       "function guard(go) {\n"
+       "  if (!new RegExp('example').test(window.location.href)) {\n"
+       "    go(_0xdec(0x11));\n"
+       "  }\n"
+       "  if (Date.now() > 1735689600000) {\n"
+       "    go('later');\n"
+       "  }\n"
+       "}\n"
+       "function results() {\n"
+       "  return [typeof guard, _0xdec(0x10), _0xdec(0x12), _0xdec(0x13),\n"
+       "          _0xdec(0x14)];\n"
+       "}\n",
+       {},
+       {"window.location.href", "Date.now() > 1735689600000"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
