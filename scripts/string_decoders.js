@@ -620,9 +620,9 @@ function replaceCalls(groups, results) {
 
 // The decoders found, with what only they used, once nothing calls them
 // any more (a lock that a later pass took out was the last code to), and
-// functions nothing calls that read what the decoders read (js-confuser's
-// decoder in a function whose strings were all somewhere else): gives how
-// many statements went.
+// functions inside functions that nothing calls and that read what the
+// decoders read (js-confuser's decoder in a function whose strings were all
+// somewhere else): gives how many statements went.
 export function removeSpentDecoders(ast, context) {
   if (!context.decoders || !context.decoders.size) return 0;
   refreshScopes(ast);
@@ -637,7 +637,9 @@ export function removeSpentDecoders(ast, context) {
       if (context.decoders.has(path.node)) {
         slice.addBinding(binding, null);
       } else if (path.isFunctionDeclaration() && !binding.referenced &&
-                 !binding.constantViolations.length) {
+                 !binding.constantViolations.length && !path.parentPath.isProgram()) {
+        // Inside a function, where nothing else can call it: one at the
+        // top may be a page's handler, called from its HTML.
         uncalled.push({path, binding});
       }
     },
