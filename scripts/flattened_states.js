@@ -1073,13 +1073,15 @@ function mergedEntry(machine, declaration, after, names, states) {
 // `return (done = true, value)`, the way a flattened function returns.
 function flaggedValue(statement, done) {
   const argument = statement.argument;
-  if (!t.isSequenceExpression(argument) || argument.expressions.length !== 2) return undefined;
-  const [flag, value] = argument.expressions;
+  if (!t.isSequenceExpression(argument) || argument.expressions.length < 2) return undefined;
+  const [flag, ...rest] = argument.expressions;
   if (!t.isAssignmentExpression(flag, {operator: '='}) ||
       !t.isIdentifier(flag.left, {name: done}) || !isTrue(flag.right)) {
     return undefined;
   }
-  return value;
+  // `return (done = true, x = [a, b], value)`: what else the return does
+  // stays with it.
+  return rest.length === 1 ? rest[0] : t.sequenceExpression(rest);
 }
 
 function declaresAnything(code) {

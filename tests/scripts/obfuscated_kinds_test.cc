@@ -1008,26 +1008,54 @@ std::vector<std::string> Printed(const std::string& code) {
   return lines;
 }
 
-// js-confuser's high preset on a program that prints what it computes: the
-// program's main statement ends up as the flattened function's `return`,
-// which also sets a variable that the decoders' code shares; it stays, and
-// the program still prints the same.
-TEST(ObfuscatedKindsTest, JsConfuserHighPresetKeepsTheProgramsOwnStatements) {
-  const std::string source =
-      "function twice(text) { return text + text.length * 2; }\n"
-      "console.log(twice('plain'), [1, 2, 3].map(function (n) { return n * "
-      "n; }).join());\n";
-  const ProgramOutcome made = RunProgram(
-      BRAMBLE_NODE,
-      {kScripts + "/confuse.js", R"({"preset": "high", "seed": 5})"}, source);
-  ASSERT_EQ(made.status, 0) << made.err;
-  const std::string obfuscated = TextFromUtf8(made.out);
-  const std::vector<std::string> expected = {"plain10 1,4,9"};
-  ASSERT_EQ(Printed(obfuscated), expected);
-  const Unpacked result = RunUnpacker(obfuscated);
-  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-  EXPECT_EQ(Printed(result.text), expected)
-      << BytesToEditorUtf8(result.text.substr(0, 3000));
+// js-confuser's presets on programs that print what they compute, each
+// checked by what it prints:
+// - the high preset makes the program's main statement the flattened
+//   function's `return`, which also sets a variable that the decoders' code
+//   shares: it stays;
+// - the medium preset, for node, makes a flattened function return with
+//   more than its flag and its value (`return (done = true, x = [a, b],
+//   value)`): the machines come back, the return keeping what it did.
+TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
+  struct Run {
+    std::string options;
+    std::string source;
+    std::vector<std::string> printed;
+    std::string summary;  // unchecked when empty
+  };
+  const std::vector<Run> runs = {
+      {R"({"preset": "high", "seed": 5})",
+       "function twice(text) { return text + text.length * 2; }\n"
+       "console.log(twice('plain'), [1, 2, 3].map(function (n) { return n * "
+       "n; }).join());\n",
+       {"plain10 1,4,9"},
+       ""},
+      {R"({"preset": "medium", "seed": 8, "target": "node"})",
+       "function twice(text) { return text + text.length * 2; }\n"
+       "function label(shop, item) { return shop.name + ': ' + "
+       "item.toUpperCase(); }\n"
+       "var shop = {name: 'corner', items: ['tea', 'bread', 'milk']};\n"
+       "console.log(twice('plain'), shop.items.map(function (i) {\n"
+       "  return label(shop, i); }).join('; '));\n",
+       {"plain10 corner: TEA; corner: BREAD; corner: MILK"},
+       "1 段 Function，1 段 js-confuser，仍有 4 处未能还原"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.options);
+    const ProgramOutcome made = RunProgram(
+        BRAMBLE_NODE, {kScripts + "/confuse.js", run.options}, run.source);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string obfuscated = TextFromUtf8(made.out);
+    ASSERT_EQ(Printed(obfuscated), run.printed);
+    const Unpacked result = RunUnpacker(obfuscated);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(Printed(result.text), run.printed)
+        << BytesToEditorUtf8(result.text.substr(0, 3000));
+    if (!run.summary.empty()) {
+      EXPECT_EQ(result.summary, TextFromUtf8(run.summary))
+          << BytesToEditorUtf8(result.summary);
+    }
+  }
 }
 
 // js-confuser's locks stop code that was reformatted, debugged or moved:
