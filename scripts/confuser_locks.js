@@ -100,21 +100,32 @@ function variableGiven(statement, next) {
   return {id, init: assignment.right};
 }
 
+// `(function () { function f() {...} <one statement> })();`: a function
+// made on the spot and called at once, that declares a function and then
+// does one thing. Gives {declared, last} (see declaredFunction), or null.
+function declaresThenDoes(statement) {
+  const call = t.isExpressionStatement(statement) && statement.expression;
+  if (!t.isCallExpression(call) || call.arguments.length || !isPlainFunction(call.callee)) {
+    return null;
+  }
+  const body = call.callee.body.body;
+  const declared = declaredFunction(body, 0);
+  if (!declared || !isPlainFunction(declared.fn) || declared.next !== body.length - 1) {
+    return null;
+  }
+  return {declared, last: body[declared.next]};
+}
+
 // `(function () { var named = function () { const test = function () {
 // const regExp = new RegExp("\n"); return regExp.test(named); }; if (test())
 // {...} }; return named(); })();`
 function isSelfDefending(statement) {
-  const call = t.isExpressionStatement(statement) && statement.expression;
-  if (!t.isCallExpression(call) || call.arguments.length || !isPlainFunction(call.callee)) {
+  const iife = declaresThenDoes(statement);
+  if (!iife || !t.isReturnStatement(iife.last) ||
+      !isCallOf(iife.last.argument, iife.declared.name)) {
     return false;
   }
-  const body = call.callee.body.body;
-  const named = declaredFunction(body, 0);
-  if (!named || !isPlainFunction(named.fn) || named.next !== body.length - 1 ||
-      !t.isReturnStatement(body[named.next]) ||
-      !isCallOf(body[named.next].argument, named.name)) {
-    return false;
-  }
+  const named = iife.declared;
   // The test and the `if` that loops on it, or the test alone once an
   // earlier round took the loop out (see isLineBreakTrap).
   const inner = named.fn.body.body;
@@ -143,17 +154,13 @@ function isSelfDefending(statement) {
 // `(function () { function strict() { try { var a = []; delete a.length; }
 // catch (e) { return true; } return false; } if (strict()) {...} })();`
 function isSloppyModeTest(statement) {
-  const call = t.isExpressionStatement(statement) && statement.expression;
-  if (!t.isCallExpression(call) || call.arguments.length || !isPlainFunction(call.callee)) {
+  const made = declaresThenDoes(statement);
+  const check = made && made.last;
+  if (!check || !t.isIfStatement(check) || check.alternate ||
+      !isCallOf(check.test, made.declared.name)) {
     return false;
   }
-  const body = call.callee.body.body;
-  const strict = declaredFunction(body, 0);
-  const check = strict && strict.next === body.length - 1 && body[strict.next];
-  if (!check || !isPlainFunction(strict.fn) || !t.isIfStatement(check) || check.alternate ||
-      !isCallOf(check.test, strict.name)) {
-    return false;
-  }
+  const strict = made.declared;
   const steps = strict.fn.body.body;
   if (steps.length !== 2 || !t.isTryStatement(steps[0]) || !steps[0].handler ||
       steps[0].finalizer || !t.isReturnStatement(steps[1]) ||
@@ -302,8 +309,7 @@ export function removeLocks(ast, debuggers, helpers) {
     if (isSloppyModeTest(statement)) {
       // It clears the function that tamper protection checks natives with
       // (`check = undefined`), which may be used nowhere else.
-      const body = statement.expression.callee.body.body;
-      walkNodes(body[body.length - 1].consequent, (inner) => {
+      walkNodes(declaresThenDoes(statement).last.consequent, (inner) => {
         if (t.isAssignmentExpression(inner) && t.isIdentifier(inner.left)) {
           helpers.add(inner.left.name);
         }
