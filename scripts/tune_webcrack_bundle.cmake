@@ -61,4 +61,69 @@ replace_once("exports.path = pathsCache = /* @__PURE__ */ new WeakMap();"
              "exports.path = pathsCache = new NodeKeyedCache(PATHS_KEY);")
 replace_once("exports.scope = scope = /* @__PURE__ */ new WeakMap();"
              "exports.scope = scope = new NodeKeyedCache(SCOPE_KEY);")
+
+# webcrack's readable forms, with scopes worked out only once a form asks
+# for one (scopes_on_demand.js), when the caller asks for that
+# (`scopesOnDemand`: 还原 of a 4.8 MB bundle spent a fifth of its time
+# working out scopes nothing read). The helpers go where the forms are,
+# and read Babel's types by the name the bundle gives them.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/scopes_on_demand.js" scopes_on_demand)
+foreach(name scopeOnDemand mayBeBound namesNotRead namedIn isPropertyName
+        parameterNamed NAMES_KNOWN_UNBOUND)
+  string(FIND "${text}" "${name}" taken)
+  if(NOT taken EQUAL -1)
+    message(FATAL_ERROR "${BUNDLE}: '${name}' is already a name in it")
+  endif()
+endforeach()
+expect_once("  var t = __toESM(require_lib4(), 1);\n")
+replace_once("applyTransforms(ast, [transpile_default, unminify_default]);"
+             "applyTransforms(ast, [transpile_default, unminify_default], { noScope: options.scopesOnDemand === true });")
+set(forms_start "  var transforms_exports = {};\n")
+set(forms_end "  var unminify_default = mergeTransforms(")
+replace_once("${forms_start}" "${scopes_on_demand}${forms_start}")
+foreach(name undefined Infinity JSON)
+  replace_once("path.scope.hasBinding(\"${name}\", { noGlobals: true })"
+               "mayBeBound(path, \"${name}\")")
+endforeach()
+# A loop's variables that its test and update do not name go before it.
+replace_once("            const binding = path.scope.getBinding(
+              declarator.id.name
+            );
+            if (!binding) break;
+            const isUsedInTestOrUpdate = binding.constantViolations.some("
+             "            const binding = path.opts.noScope ? null : scopeOnDemand(path).getBinding(declarator.id.name);
+            if (!binding && !path.opts.noScope) break;
+            const isUsedInTestOrUpdate = binding === null ? namedIn(declarator.id.name, test, update) : binding.constantViolations.some(")
+replace_once("            binding.path = replacement.get(\"declarations.0\");"
+             "            if (binding !== null) binding.path = replacement.get(\"declarations.0\");")
+# `if (x === undefined) { x = 1; }` first in a function makes x's default
+# when x is one of its parameters, named alone (webcrack took a parameter
+# that destructures x for x itself: `function f({x})` became `f(x = 1)`).
+replace_once("            const binding = path.scope.getOwnBinding(varName.current.name);
+            if (!binding) return;
+            const isFunctionParam = binding.path.listKey === \"params\" && binding.path.parent === fn;
+            if (!isFunctionParam) return;
+            binding.path.replaceWith("
+             "            const binding = path.opts.noScope ? null : scopeOnDemand(path).getOwnBinding(varName.current.name);
+            const param = binding === null ? parameterNamed(path.parentPath.parentPath, varName.current.name) : binding && binding.path;
+            if (!param) return;
+            const isFunctionParam = param.listKey === \"params\" && param.parent === fn && param.node.type === \"Identifier\";
+            if (!isFunctionParam) return;
+            param.replaceWith(")
+# Every other scope the forms read is made on demand.
+string(FIND "${text}" "${forms_start}" start)
+string(FIND "${text}" "${forms_end}" end)
+string(SUBSTRING "${text}" 0 ${start} before)
+math(EXPR length "${end} - ${start}")
+string(SUBSTRING "${text}" ${start} ${length} forms)
+string(SUBSTRING "${text}" ${end} -1 after)
+string(REGEX MATCHALL "[^.a-zA-Z_]path\\.scope\\." reads "${forms}")
+list(LENGTH reads count)
+if(NOT count EQUAL 9)
+  message(FATAL_ERROR "${BUNDLE}: webcrack's readable forms read a scope "
+                      "${count} times, not 9: check the code they have now")
+endif()
+string(REGEX REPLACE "([^.a-zA-Z_])path\\.scope\\." "\\1scopeOnDemand(path)." forms "${forms}")
+set(text "${before}${forms}${after}")
+
 file(WRITE "${BUNDLE}" "${text}")

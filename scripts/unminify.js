@@ -108,6 +108,8 @@ export async function unminify(code, sandbox) {
   // cost as much as a pass.
   const helpers = () => ({
     visitor: {
+      // Scopes are worked out only when a helper's pass runs.
+      noScope: true,
       Program(path) {
         // webcrack reads past what errors it can; 还原 keeps such a text.
         const errors = path.parent.errors;
@@ -133,7 +135,11 @@ export async function unminify(code, sandbox) {
             visitors.length = 0;
           }
         }
-        if (visitors.length) path.traverse(traverse.visitors.merge(visitors));
+        if (visitors.length) {
+          path.opts.noScope = false;
+          path.setScope();
+          path.traverse(traverse.visitors.merge(visitors));
+        }
         if (counts.classes + counts.spreads + counts.asyncs) known.removeUnused();
         path.stop();
       },
@@ -146,6 +152,8 @@ export async function unminify(code, sandbox) {
       unpack: false,
       jsx: false,
       mangle: false,
+      // webcrack's readable forms work out scopes only where one is read.
+      scopesOnDemand: true,
       plugins: {afterUnminify: [helpers]},
     });
     return {code: result.code, counts};

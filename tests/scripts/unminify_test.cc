@@ -67,6 +67,38 @@ TEST(UnminifyTest, MinifiedFormsBecomeReadableOnes) {
   EXPECT_EQ(BytesToEditorUtf8(UnminifyReport(result)), "还原：已改为可读写法");
 }
 
+// The forms that read what a name is bound to: `undefined`, Infinity and
+// JSON where the program may bind them, a loop's variables, a parameter's
+// default, and the temporaries of transpiled `?.` and `??` (after which
+// the rest of the program is still read as it should be).
+TEST(UnminifyTest, FormsThatReadBindingsReadThemRight) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"function f(undefined){return void 0===undefined}",
+       "function f(undefined) {\n    return void 0 === undefined;\n}"},
+      {"var Infinity=1;x=1/0;", "var Infinity = 1;\nx = 1 / 0;"},
+      {"let JSON={parse:f};x=JSON.parse(\"[1]\");",
+       "let JSON = {\n    parse: f\n};\nx = JSON.parse(\"[1]\");"},
+      {"x=a.undefined,y={JSON:1},z=void 0,w=1/0,v=JSON.parse(\"[1]\");",
+       "x = a.undefined;\ny = {\n    JSON: 1\n};\nz = undefined;\nw = "
+       "Infinity;\nv = [1];"},
+      {"for(var i=0,n=a.length;i<n;i++)f(i);for(var e,j=0;j<3;j++)f(j);",
+       "for (var i = 0, n = a.length; i < n; i++) {\n    f(i);\n}\nvar e;\n"
+       "for (var j = 0; j < 3; j++) {\n    f(j);\n}"},
+      {"function f(a){if(a===void 0){a=1}return a}",
+       "function f(a = 1) {\n    return a;\n}"},
+      // A parameter that destructures the name is not the name.
+      {"function f({a}){if(a===void 0){a=1}return a}",
+       "function f({\n    a\n}) {\n    if (a === undefined) {\n        a = 1;\n"
+       "    }\n    return a;\n}"},
+      {"var _a,_b;x=null===(_a=o)||void 0===_a?void 0:_a.p;"
+       "y=null!==(_b=o.q)&&void 0!==_b?_b:1;z=void 0;",
+       "x = o?.p;\ny = o.q ?? 1;\nz = undefined;"},
+  };
+  for (const auto& [code, readable] : cases) {
+    EXPECT_EQ(Unminify(code), readable) << code;
+  }
+}
+
 TEST(UnminifyTest, ASyntaxErrorIsReportedAtItsPlaceInTheText) {
   const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
       {"var a = 1;\nvar b = (;", {"2", "9"}},
