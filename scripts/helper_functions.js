@@ -297,7 +297,19 @@ const MENTIONS = {
   asyncThisArgs: /Promise[^]*throw|throw[^]*Promise/,
   awaiter: /Promise[^]*throw|throw[^]*Promise/,
 };
-const LONGEST_HELPER = 16384;
+export const LONGEST_HELPER = 16384;
+
+// Whether `code`, a helper called `name` with what it calls, passes
+// `probe` in the sandbox.
+export function helperPasses(sandbox, code, name, probe) {
+  if (code.length > LONGEST_HELPER || !MENTIONS[probe].test(code)) return false;
+  try {
+    return sandbox(code + '\n;' + ASYNC_PROBE + '\n;' + PROPS_PROBE + '\n;(' + PROBES[probe] +
+                   ')(' + name + ') === true') === true;
+  } catch (e) {
+    return false;
+  }
+}
 
 // Keeps what each helper is known to be, by binding.
 export class Helpers {
@@ -318,18 +330,8 @@ export class Helpers {
       this.known.set(binding, verdicts);
     }
     if (!(probe in verdicts)) {
-      verdicts[probe] = false;
       const helper = verdicts.helper;
-      if (helper !== null && helper.code.length <= LONGEST_HELPER &&
-          MENTIONS[probe].test(helper.code)) {
-        try {
-          verdicts[probe] = this.sandbox(
-              verdicts.helper.code + '\n;' + ASYNC_PROBE + '\n;' + PROPS_PROBE + '\n;(' + PROBES[probe] +
-              ')(' + callee.name + ') === true') === true;
-        } catch (e) {
-          verdicts[probe] = false;
-        }
-      }
+      verdicts[probe] = helper !== null && helperPasses(this.sandbox, helper.code, callee.name, probe);
     }
     return verdicts[probe];
   }

@@ -7,6 +7,7 @@ import { webcrack } from 'webcrack';
 import { parse, t, traverse, walkNodes } from './babel.js';
 import { asyncVisitor } from './helper_async.js';
 import { classVisitor } from './helper_classes.js';
+import { mayBeHelperCalls } from './helper_candidates.js';
 import { Helpers } from './helper_functions.js';
 import { spreadVisitor } from './helper_spread.js';
 import { concatSpreadVisitor, mayBeConcatSpread } from './helper_spread_concat.js';
@@ -39,10 +40,11 @@ function parseError(error) {
 // (`this.__spreadArray`), or the Array.prototype.slice that __spreadArray
 // calls with a call that hands a function an array literal first. The
 // calls that the spreads of objects and arrays may take are known by
-// shape: `spine` holds them and the nodes above them.
+// shape: `spine` holds them and the nodes above them, `calls` each of
+// them with the nodes above it.
 function survey(path) {
   const found = {classes: false, spreads: false, asyncs: false, objects: false, concats: false,
-                 spine: new Set()};
+                 spine: new Set(), calls: []};
   const seen = {objectReads: false, objectFilled: false, slice: false, arrayFirst: false};
   const spine = found.spine;
   walkNodes(path.node, (node, ancestors) => {
@@ -63,6 +65,7 @@ function survey(path) {
       }
       case 'CallExpression':
         if (mayBeObjectSpread(node) || mayBeConcatSpread(node)) {
+          found.calls.push({node, ancestors: ancestors.slice()});
           spine.add(node);
           // Whatever is in the set has the nodes above it there too.
           for (let i = ancestors.length - 1; i >= 0 && !spine.has(ancestors[i]); i -= 1) {
@@ -98,6 +101,9 @@ function survey(path) {
 
 const OBJECT_SPREAD_READS = new Set(['getOwnPropertySymbols', 'getOwnPropertyDescriptors']);
 const CONCAT_SPREAD_NAMES = new Set(['__spreadArray', '__spread', '__spreadArrays']);
+// What the helper a call of theirs stands on must pass, for each pass.
+const OBJECT_PROBES = ['spreadValues', 'spreadProps', 'defineProperties'];
+const CONCAT_PROBES = ['spreadArray', 'concatArrays'];
 
 // `sandbox(code)` gives the value of code run in a fresh global; the
 // helpers are recognised by what they do there. Gives {code, counts}: the
@@ -115,6 +121,17 @@ export async function unminify(code, sandbox) {
         const errors = path.parent.errors;
         if (errors && errors.length) throw parseError(errors[0]);
         const wanted = survey(path);
+        if (!wanted.classes && !wanted.spreads && !wanted.asyncs) {
+          // Only the spreads of objects and arrays, for which the scopes of
+          // the whole program are worked out only if a call may be a
+          // helper's.
+          if (wanted.objects && !mayBeHelperCalls(wanted.calls, OBJECT_PROBES, sandbox)) {
+            wanted.objects = false;
+          }
+          if (wanted.concats && !mayBeHelperCalls(wanted.calls, CONCAT_PROBES, sandbox)) {
+            wanted.concats = false;
+          }
+        }
         const known = new Helpers(sandbox);
         const visitors = [];
         if (wanted.classes) visitors.push(classVisitor(known, counts));
