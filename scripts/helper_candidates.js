@@ -11,7 +11,7 @@
 // (an `eval`, a name a block declares between a function's and its use);
 // the passes, which run on real scopes, decide all that they change.
 import { generate, t } from './babel.js';
-import { LONGEST_HELPER, helperPasses } from './helper_functions.js';
+import { LONGEST_HELPER, helperPasses, mentionedBy } from './helper_functions.js';
 
 // The names a node that makes a scope declares in it, with what declares
 // each: {kind, node}, where node is the declarator or declaration.
@@ -105,13 +105,15 @@ function hoisted(statements, names, top) {
 }
 
 // The declaration of `name` as seen from below the last of `ancestors`:
-// {kind, node, chain} (chain: the ancestors down to the node that declares
-// it), or null for a global.
+// {kind, node, chain()} (chain: the ancestors down to the node that
+// declares it), or null for a global.
 function resolve(name, ancestors, cache) {
   for (let i = ancestors.length - 1; i >= 0; i -= 1) {
     const names = declaredIn(ancestors[i], i > 0 ? ancestors[i - 1] : null, cache);
     const found = names && names.get(name);
-    if (found) return {...found, chain: ancestors.slice(0, i + 1)};
+    if (found) {
+      return {kind: found.kind, node: found.node, chain: () => ancestors.slice(0, i + 1)};
+    }
   }
   return null;
 }
@@ -125,79 +127,105 @@ function guardedFunction(init) {
       !left.right.computed;
 }
 
+// What a declaration that may be a helper's gives: {words, deps, code()}
+// (the names and strings it reads, the declarations it reads from outside
+// it in the order it reads them first, its code as the passes make it), or
+// null when it is no helper's shape. Read once for each declaration.
+function readDeclaration(d, state) {
+  let read = state.read.get(d.node);
+  if (read !== undefined) return read;
+  read = null;
+  state.read.set(d.node, read);
+  const node = d.node;
+  const outer = d.chain();
+  let holder = null;
+  if (d.kind === 'function' && t.isFunctionDeclaration(node)) {
+    holder = node;
+  } else if ((d.kind === 'var' || d.kind === 'let') && t.isVariableDeclarator(node) &&
+             t.isIdentifier(node.id) && node.init) {
+    const init = node.init;
+    if (guardedFunction(init)) {
+      holder = init.right;
+    } else if (t.isFunction(init)) {
+      holder = init;
+    } else if (t.isMemberExpression(init) && !init.computed) {
+      let object = init;
+      while (t.isMemberExpression(object) && !object.computed) object = object.object;
+      if (t.isIdentifier(object) && !resolve(object.name, outer, state.cache)) holder = init;
+    }
+  }
+  if (holder === null || holder.end - holder.start > LONGEST_HELPER) return null;
+  const words = [];
+  const deps = new Map();
+  const inner = [];
+  const walk = (n, parent, grandparent) => {
+    if (t.isStringLiteral(n)) {
+      words.push(n.value);
+      return;
+    }
+    if (t.isIdentifier(n)) {
+      words.push(n.name);
+      if (parent && !t.isReferenced(n, parent, grandparent)) return;
+      if (resolve(n.name, inner, state.cache)) return;
+      const dep = resolve(n.name, outer, state.cache);
+      if (dep && !deps.has(dep.node)) deps.set(dep.node, dep);
+      return;
+    }
+    const fields = t.VISITOR_KEYS[n.type];
+    if (!fields) return;
+    inner.push(n);
+    for (const field of fields) {
+      const child = n[field];
+      if (Array.isArray(child)) {
+        for (const c of child) if (c) walk(c, n, parent);
+      } else if (child && typeof child.type === 'string') {
+        walk(child, n, parent);
+      }
+    }
+    inner.pop();
+  };
+  walk(holder, null, null);
+  read = {
+    words: words.join(' '),
+    deps: [...deps.values()],
+    code: () => t.isFunctionDeclaration(node)
+      ? generate(node, true)
+      : 'var ' + node.id.name + ' = ' + generate(holder, true) + ';',
+  };
+  state.read.set(d.node, read);
+  return read;
+}
+
 // The code of a helper and of what it reads from outside, as the passes
-// make it, or null when it is no helper's shape.
-function helperCode(found, state) {
-  const parts = [];
+// make it, or null when it is no helper's shape or names nothing that one
+// of `probes` looks for (what they look for are names, and making the code
+// costs more than reading them).
+function helperCode(found, probes, state) {
+  const order = [];
   const seen = new Set();
   const visit = (d) => {
     if (seen.has(d.node)) return true;
     seen.add(d.node);
-    const node = d.node;
-    let holder;
-    if (d.kind === 'function' && t.isFunctionDeclaration(node)) {
-      holder = node;
-    } else if (d.kind === 'var' || d.kind === 'let') {
-      if (!t.isVariableDeclarator(node) || !t.isIdentifier(node.id) || !node.init) return false;
-      const init = node.init;
-      if (guardedFunction(init)) {
-        holder = init.right;
-      } else if (t.isFunction(init)) {
-        holder = init;
-      } else if (t.isMemberExpression(init) && !init.computed) {
-        let object = init;
-        while (t.isMemberExpression(object) && !object.computed) object = object.object;
-        if (!t.isIdentifier(object) || resolve(object.name, d.chain, state.cache)) return false;
-        holder = init;
-      } else {
-        return false;
-      }
-    } else {
-      return false;
+    const read = readDeclaration(d, state);
+    if (read === null) return false;
+    for (const dep of read.deps) {
+      if (!visit(dep)) return false;
     }
-    if (holder.end - holder.start > LONGEST_HELPER) return false;
-    // What the holder reads from outside it.
-    const outer = d.chain;
-    const inner = [];
-    let ok = true;
-    const walk = (n, parent, grandparent) => {
-      if (!ok) return;
-      if (t.isIdentifier(n)) {
-        if (parent && !t.isReferenced(n, parent, grandparent)) return;
-        const local = resolve(n.name, inner, state.cache);
-        if (local) return;
-        const dep = resolve(n.name, outer, state.cache);
-        if (dep && !visit(dep)) ok = false;
-        return;
-      }
-      const fields = t.VISITOR_KEYS[n.type];
-      if (!fields) return;
-      inner.push(n);
-      for (const field of fields) {
-        const child = n[field];
-        if (Array.isArray(child)) {
-          for (const c of child) if (c) walk(c, n, parent);
-        } else if (child && typeof child.type === 'string') {
-          walk(child, n, parent);
-        }
-      }
-      inner.pop();
-    };
-    walk(holder, null, null);
-    if (!ok) return false;
-    parts.push(t.isFunctionDeclaration(node)
-      ? generate(node, true)
-      : 'var ' + node.id.name + ' = ' + generate(holder, true) + ';');
+    order.push(read);
     return true;
   };
-  return visit(found) ? parts.join('\n') : null;
+  if (!visit(found)) return null;
+  const named = order.map((read) => read.words).join(' ');
+  if (!probes.some((probe) => mentionedBy(named, probe))) return null;
+  return order.map((read) => read.code()).join('\n');
 }
 
 // Whether the callee of any of `calls` ({node, ancestors}: calls whose
 // shape a pass looks at, with the nodes above each) may be a helper that
-// passes one of `probes`.
+// passes one of `probes` (probes whose mentions are names or strings, as
+// the spreads' are).
 export function mayBeHelperCalls(calls, probes, sandbox) {
-  const state = {cache: new Map()};
+  const state = {cache: new Map(), read: new Map()};
   const tried = new Map();
   for (const {node, ancestors} of calls) {
     if (!t.isIdentifier(node.callee)) continue;
@@ -205,7 +233,7 @@ export function mayBeHelperCalls(calls, probes, sandbox) {
     if (!found || !found.node) continue;
     let passes = tried.get(found.node);
     if (passes === undefined) {
-      const code = helperCode(found, state);
+      const code = helperCode(found, probes, state);
       passes = code !== null &&
           probes.some((probe) => helperPasses(sandbox, code, node.callee.name, probe));
       tried.set(found.node, passes);

@@ -299,10 +299,15 @@ const MENTIONS = {
 };
 export const LONGEST_HELPER = 16384;
 
+// Whether `text` names what a helper that passes `probe` must name.
+export function mentionedBy(text, probe) {
+  return MENTIONS[probe].test(text);
+}
+
 // Whether `code`, a helper called `name` with what it calls, passes
 // `probe` in the sandbox.
 export function helperPasses(sandbox, code, name, probe) {
-  if (code.length > LONGEST_HELPER || !MENTIONS[probe].test(code)) return false;
+  if (code.length > LONGEST_HELPER || !mentionedBy(code, probe)) return false;
   try {
     return sandbox(code + '\n;' + ASYNC_PROBE + '\n;' + PROPS_PROBE + '\n;(' + PROBES[probe] +
                    ')(' + name + ') === true') === true;
