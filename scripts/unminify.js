@@ -107,8 +107,10 @@ const CONCAT_PROBES = ['spreadArray', 'concatArrays'];
 
 // `sandbox(code)` gives the value of code run in a fresh global; the
 // helpers are recognised by what they do there. Gives {code, counts}: the
-// new code and how many of each helper's uses became syntax.
-export async function unminify(code, sandbox) {
+// new code and how many of each helper's uses became syntax. With
+// `scopesOnDemand`, webcrack's readable forms work out scopes only where
+// one is read.
+export async function unminify(code, sandbox, scopesOnDemand = true) {
   const counts = {classes: 0, spreads: 0, asyncs: 0};
   // After webcrack's passes: a walk of its own for the errors alone would
   // cost as much as a pass.
@@ -169,8 +171,7 @@ export async function unminify(code, sandbox) {
       unpack: false,
       jsx: false,
       mangle: false,
-      // webcrack's readable forms work out scopes only where one is read.
-      scopesOnDemand: true,
+      scopesOnDemand,
       plugins: {afterUnminify: [helpers]},
     });
     return {code: result.code, counts};
@@ -184,6 +185,9 @@ export async function unminify(code, sandbox) {
     } catch (syntax) {
       throw parseError(syntax);
     }
+    // Babel's own code reading a scope that the walk had not made: once
+    // more, with every scope worked out as webcrack does.
+    if (scopesOnDemand && e instanceof TypeError) return unminify(code, sandbox, false);
     throw e;
   }
 }
