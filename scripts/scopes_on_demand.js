@@ -26,17 +26,18 @@
     return path.scope;
   }
 
-  const NAMES_KNOWN_UNBOUND = ["undefined", "Infinity", "JSON"];
+  // The names whose binding is looked up by the name alone.
+  const NAMES_LOOKED_UP_ALONE = ["undefined", "Infinity", "JSON"];
 
   function mayBeBound(path, name) {
     const opts = path.opts;
-    if (!opts.noScope || !NAMES_KNOWN_UNBOUND.includes(name)) {
+    if (!opts.noScope || !NAMES_LOOKED_UP_ALONE.includes(name)) {
       return scopeOnDemand(path).hasBinding(name, { noGlobals: true });
     }
     if (opts._namesNotRead === void 0) {
       let program = path;
       while (program.parentPath) program = program.parentPath;
-      opts._namesNotRead = namesNotRead(program.node, NAMES_KNOWN_UNBOUND);
+      opts._namesNotRead = namesNotRead(program.node, NAMES_LOOKED_UP_ALONE);
     }
     return opts._namesNotRead.has(name);
   }

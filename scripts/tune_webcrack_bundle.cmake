@@ -69,7 +69,7 @@ replace_once("exports.scope = scope = /* @__PURE__ */ new WeakMap();"
 # and read Babel's types by the name the bundle gives them.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/scopes_on_demand.js" scopes_on_demand)
 foreach(name scopeOnDemand mayBeBound namesNotRead namedIn isPropertyName
-        parameterNamed NAMES_KNOWN_UNBOUND)
+        parameterNamed NAMES_LOOKED_UP_ALONE)
   string(FIND "${text}" "${name}" taken)
   if(NOT taken EQUAL -1)
     message(FATAL_ERROR "${BUNDLE}: '${name}' is already a name in it")
