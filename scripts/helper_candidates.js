@@ -10,8 +10,10 @@
 // nothing to do. Reading names this way may take a declaration for another
 // (an `eval`, a name a block declares between a function's and its use);
 // the passes, which run on real scopes, decide all that they change.
-import { generate, t } from './babel.js';
-import { LONGEST_HELPER, helperPasses, mentionedBy } from './helper_functions.js';
+import { generate, t, walkNodes } from './babel.js';
+import {
+  LONGEST_HELPER, dottedRoot, guardedFunction, helperPasses, mentionedBy,
+} from './helper_functions.js';
 
 // The names a node that makes a scope declares in it, with what declares
 // each: {kind, node}, where node is the declarator or declaration.
@@ -118,15 +120,6 @@ function resolve(name, ancestors, cache) {
   return null;
 }
 
-// `(this && this.NAME) || function () {...}`.
-function guardedFunction(init) {
-  if (!t.isLogicalExpression(init, {operator: '||'}) || !t.isFunction(init.right)) return false;
-  const left = init.left;
-  return t.isLogicalExpression(left, {operator: '&&'}) && t.isThisExpression(left.left) &&
-      t.isMemberExpression(left.right) && t.isThisExpression(left.right.object) &&
-      !left.right.computed;
-}
-
 // What a declaration that may be a helper's gives: {words, deps, code()}
 // (the names and strings it reads, the declarations it reads from outside
 // it in the order it reads them first, its code as the passes make it), or
@@ -148,43 +141,31 @@ function readDeclaration(d, state) {
       holder = init.right;
     } else if (t.isFunction(init)) {
       holder = init;
-    } else if (t.isMemberExpression(init) && !init.computed) {
-      let object = init;
-      while (t.isMemberExpression(object) && !object.computed) object = object.object;
-      if (t.isIdentifier(object) && !resolve(object.name, outer, state.cache)) holder = init;
+    } else {
+      const root = dottedRoot(init);
+      if (root !== null && !resolve(root.name, outer, state.cache)) holder = init;
     }
   }
   if (holder === null || holder.end - holder.start > LONGEST_HELPER) return null;
   const words = [];
   const deps = new Map();
-  const inner = [];
-  const walk = (n, parent, grandparent) => {
+  // `above`: the nodes above each, the holder first.
+  walkNodes(holder, (n, above) => {
     if (t.isStringLiteral(n)) {
       words.push(n.value);
-      return;
+      return false;
     }
-    if (t.isIdentifier(n)) {
-      words.push(n.name);
-      if (parent && !t.isReferenced(n, parent, grandparent)) return;
-      if (resolve(n.name, inner, state.cache)) return;
-      const dep = resolve(n.name, outer, state.cache);
-      if (dep && !deps.has(dep.node)) deps.set(dep.node, dep);
-      return;
+    if (!t.isIdentifier(n)) return true;
+    words.push(n.name);
+    const parent = above.length ? above[above.length - 1] : null;
+    if (parent && !t.isReferenced(n, parent, above.length > 1 ? above[above.length - 2] : null)) {
+      return false;
     }
-    const fields = t.VISITOR_KEYS[n.type];
-    if (!fields) return;
-    inner.push(n);
-    for (const field of fields) {
-      const child = n[field];
-      if (Array.isArray(child)) {
-        for (const c of child) if (c) walk(c, n, parent);
-      } else if (child && typeof child.type === 'string') {
-        walk(child, n, parent);
-      }
-    }
-    inner.pop();
-  };
-  walk(holder, null, null);
+    if (resolve(n.name, above, state.cache)) return false;
+    const dep = resolve(n.name, outer, state.cache);
+    if (dep && !deps.has(dep.node)) deps.set(dep.node, dep);
+    return false;
+  });
   read = {
     words: words.join(' '),
     deps: [...deps.values()],
@@ -220,25 +201,33 @@ function helperCode(found, probes, state) {
   return order.map((read) => read.code()).join('\n');
 }
 
-// Whether the callee of any of `calls` ({node, ancestors}: calls whose
-// shape a pass looks at, with the nodes above each) may be a helper that
-// passes one of `probes` (probes whose mentions are names or strings, as
-// the spreads' are).
-export function mayBeHelperCalls(calls, probes, sandbox) {
-  const state = {cache: new Map(), read: new Map()};
-  const tried = new Map();
-  for (const {node, ancestors} of calls) {
-    if (!t.isIdentifier(node.callee)) continue;
-    const found = resolve(node.callee.name, ancestors, state.cache);
-    if (!found || !found.node) continue;
-    let passes = tried.get(found.node);
-    if (passes === undefined) {
-      const code = helperCode(found, probes, state);
-      passes = code !== null &&
-          probes.some((probe) => helperPasses(sandbox, code, node.callee.name, probe));
-      tried.set(found.node, passes);
-    }
-    if (passes) return true;
+// Answers, for `calls` ({node, ancestors}: calls whose shape a pass looks
+// at, with the nodes above each), whether the callee of any of them may be
+// a helper that passes one of `probes` (probes whose mentions are names or
+// strings, as the spreads' are). What it reads of the program serves every
+// question asked.
+export class HelperCalls {
+  constructor(calls, sandbox) {
+    this.calls = calls;
+    this.sandbox = sandbox;
+    this.state = {cache: new Map(), read: new Map()};
   }
-  return false;
+
+  mayPass(probes) {
+    const tried = new Map();
+    for (const {node, ancestors} of this.calls) {
+      if (!t.isIdentifier(node.callee)) continue;
+      const found = resolve(node.callee.name, ancestors, this.state.cache);
+      if (!found || !found.node) continue;
+      let passes = tried.get(found.node);
+      if (passes === undefined) {
+        const code = helperCode(found, probes, this.state);
+        passes = code !== null &&
+            probes.some((probe) => helperPasses(this.sandbox, code, node.callee.name, probe));
+        tried.set(found.node, passes);
+      }
+      if (passes) return true;
+    }
+    return false;
+  }
 }

@@ -12,17 +12,24 @@ function isInside(path, ancestor) {
   return false;
 }
 
+// The identifier a chain of dotted reads starts from (`Object` in
+// `Object.prototype.hasOwnProperty`), or null.
+export function dottedRoot(node) {
+  if (!t.isMemberExpression(node) || node.computed) return null;
+  let object = node.object;
+  while (t.isMemberExpression(object) && !object.computed) object = object.object;
+  return t.isIdentifier(object) ? object : null;
+}
+
 // A built-in read from the global object: `Object.defineProperty`,
 // `Object.prototype.hasOwnProperty`.
 function builtIn(node, scope) {
-  if (!t.isMemberExpression(node) || node.computed) return false;
-  let object = node.object;
-  while (t.isMemberExpression(object) && !object.computed) object = object.object;
-  return t.isIdentifier(object) && !scope.getBinding(object.name);
+  const root = dottedRoot(node);
+  return root !== null && !scope.getBinding(root.name);
 }
 
 // `(this && this.NAME) || function () {...}`.
-function guardedFunction(init) {
+export function guardedFunction(init) {
   if (!t.isLogicalExpression(init, {operator: '||'}) || !t.isFunction(init.right)) return false;
   const left = init.left;
   return t.isLogicalExpression(left, {operator: '&&'}) && t.isThisExpression(left.left) &&

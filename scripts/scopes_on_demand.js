@@ -45,7 +45,6 @@
   // Which of `names` stand somewhere under `root` where they are not read.
   function namesNotRead(root, names) {
     const found = new Set();
-    const keys = t.VISITOR_KEYS;
     const stack = [root, null, null];
     while (stack.length) {
       const grandparent = stack.pop();
@@ -58,21 +57,24 @@
         }
         continue;
       }
-      const fields = keys[node.type];
-      if (fields === void 0) continue;
-      for (const field of fields) {
-        const child = node[field];
-        if (child == null || typeof child !== "object") continue;
-        if (Array.isArray(child)) {
-          for (const item of child) {
-            if (item != null && typeof item.type === "string") stack.push(item, node, parent);
-          }
-        } else if (typeof child.type === "string") {
-          stack.push(child, node, parent);
-        }
-      }
+      eachChild(node, (child) => stack.push(child, node, parent));
     }
     return found;
+  }
+
+  // Calls `visit(child)` for each node right under `node`.
+  function eachChild(node, visit) {
+    const fields = t.VISITOR_KEYS[node.type];
+    if (fields === void 0) return;
+    for (const field of fields) {
+      const child = node[field];
+      if (child == null || typeof child !== "object") continue;
+      if (Array.isArray(child)) {
+        for (const item of child) if (item != null && typeof item.type === "string") visit(item);
+      } else if (typeof child.type === "string") {
+        visit(child);
+      }
+    }
   }
 
   // `x.name` and `{name: x}`: names of properties, never of bindings.
@@ -100,22 +102,11 @@
 
   // Whether an identifier called `name` stands in any of `nodes`.
   function namedIn(name, ...nodes) {
-    const keys = t.VISITOR_KEYS;
     const stack = nodes.filter((node) => node != null);
     while (stack.length) {
       const node = stack.pop();
       if (node.type === "Identifier" && node.name === name) return true;
-      const fields = keys[node.type];
-      if (fields === void 0) continue;
-      for (const field of fields) {
-        const child = node[field];
-        if (child == null || typeof child !== "object") continue;
-        if (Array.isArray(child)) {
-          for (const item of child) if (item != null && typeof item.type === "string") stack.push(item);
-        } else if (typeof child.type === "string") {
-          stack.push(child);
-        }
-      }
+      eachChild(node, (child) => stack.push(child));
     }
     return false;
   }

@@ -68,7 +68,7 @@ replace_once("exports.scope = scope = /* @__PURE__ */ new WeakMap();"
 # working out scopes nothing read). The helpers go where the forms are,
 # and read Babel's types by the name the bundle gives them.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/scopes_on_demand.js" scopes_on_demand)
-foreach(name scopeOnDemand mayBeBound namesNotRead namedIn isPropertyName
+foreach(name scopeOnDemand mayBeBound namesNotRead namedIn isPropertyName eachChild
         parameterNamed NAMES_LOOKED_UP_ALONE)
   string(FIND "${text}" "${name}" taken)
   if(NOT taken EQUAL -1)

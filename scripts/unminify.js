@@ -7,7 +7,7 @@ import { webcrack } from 'webcrack';
 import { parse, t, traverse, walkNodes } from './babel.js';
 import { asyncVisitor } from './helper_async.js';
 import { classVisitor } from './helper_classes.js';
-import { mayBeHelperCalls } from './helper_candidates.js';
+import { HelperCalls } from './helper_candidates.js';
 import { Helpers } from './helper_functions.js';
 import { spreadVisitor } from './helper_spread.js';
 import { concatSpreadVisitor, mayBeConcatSpread } from './helper_spread_concat.js';
@@ -127,12 +127,9 @@ export async function unminify(code, sandbox, scopesOnDemand = true) {
           // Only the spreads of objects and arrays, for which the scopes of
           // the whole program are worked out only if a call may be a
           // helper's.
-          if (wanted.objects && !mayBeHelperCalls(wanted.calls, OBJECT_PROBES, sandbox)) {
-            wanted.objects = false;
-          }
-          if (wanted.concats && !mayBeHelperCalls(wanted.calls, CONCAT_PROBES, sandbox)) {
-            wanted.concats = false;
-          }
+          const calls = new HelperCalls(wanted.calls, sandbox);
+          if (wanted.objects && !calls.mayPass(OBJECT_PROBES)) wanted.objects = false;
+          if (wanted.concats && !calls.mayPass(CONCAT_PROBES)) wanted.concats = false;
         }
         const known = new Helpers(sandbox);
         const visitors = [];
