@@ -171,6 +171,16 @@ function runsNothing(node) {
       t.isIdentifier(node.expression.left) && inert(node.expression.right);
 }
 
+// Strings, numbers and something else (`undefined`, a boolean, null) in one
+// array: no table a program reads by a computed index holds that mix.
+function isMixedStore(elements) {
+  const kinds = new Set(elements.map((e) =>
+    t.isStringLiteral(e) ? 'string'
+    : t.isNumericLiteral(e) || t.isUnaryExpression(e, {operator: '-'}) ? 'number'
+    : 'other'));
+  return kinds.size === 3;
+}
+
 // Replaces the reads of the array `elements` that `binding` holds by
 // literal index with its literals, and takes out `holder` (its declarator
 // or assignment) where no other read is left. Gives how many it replaced.
@@ -194,11 +204,16 @@ function inlineReads(holder, binding, elements) {
   // Reads by other indexes (computed as the code runs) keep the array; it
   // never changes, so the literal ones can still go. A program's own table,
   // read now by a number and now by a variable, is no store of literals:
-  // only one read nearly always by literal index is.
+  // only one read nearly always by literal index is, or one that holds
+  // strings, numbers and `undefined` or the like side by side (js-confuser's
+  // repeated literals, read by computed indexes in what it left flattened).
   const others = binding.referencePaths.filter((ref, n) =>
     indexes[n] === OTHER_READ && !outer.has(ref.parent)).length;
   const literal = indexes.filter((index) => index >= 0).length;
-  if (others && (literal < MANY_LITERAL_READS || literal < others * 4)) return 0;
+  if (others && (literal < MANY_LITERAL_READS ||
+                 (literal < others * 4 && !isMixedStore(elements)))) {
+    return 0;
+  }
   let changes = 0;
   binding.referencePaths.forEach((ref, n) => {
     if (indexes[n] === OTHER_READ) return;

@@ -131,16 +131,16 @@ function recordUses(objects, owners) {
       const record = ref.parentPath;
       if (!record.isMemberExpression() || ref.key !== 'object') return null;
       const key = memberName(record.node);
-      if (!keys.has(key)) return null;
+      // Handed on in another scope object.
+      const handedOn = record.parentPath.isObjectProperty() && record.key === 'value' &&
+          objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
+          recordKey(record.parent) === key;
+      // A record nothing makes is only ever handed on.
+      if (!keys.has(key) && !(handedOn && !owners.has(key))) return null;
       // Where a block's record is made.
       const owner = owners.get(key);
       if (owner && owner.key === key && record.parentPath.parentPath === owner.path) continue;
-      // Handed on in another scope object.
-      if (record.parentPath.isObjectProperty() && record.key === 'value' &&
-          objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
-          recordKey(record.parent) === key) {
-        continue;
-      }
+      if (handedOn) continue;
       const member = record.parentPath;
       if (!member.isMemberExpression() || record.key !== 'object') return null;
       const variable = memberName(member.node);
@@ -250,9 +250,12 @@ export function unpackScopeRecords(ast) {
     owners.set(made.key, made);
     objects.get(made.from).shape.assigned.push(made.key);
   }
+  // A record handed on that nothing makes (what made it was dropped with
+  // code that never ran) holds nothing: it is only handed on, or reading
+  // it stops the change below.
   for (const object of objects.values()) {
     for (const passed of object.shape.passed) {
-      if (!owners.has(passed.key) || !objects.has(passed.from)) return 0;
+      if (!objects.has(passed.from)) return 0;
     }
   }
   const uses = recordUses(objects, owners);

@@ -472,6 +472,7 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   // spoil one).
   const lookups = groups[0].globalsOnly;
   const hostNames = !lookups ? [] : groups[0].hostObjectsOnly ? HOST_OBJECTS : HOST_GLOBALS;
+  const statements = slice.ordered();
   const standIns = lookups
       ? '(function (g) {\n' +
         (groups[0].hostObjectsOnly ? '' :
@@ -493,7 +494,6 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
       container[key] = node;
     };
   });
-  const statements = slice.ordered();
   restore.push(...statements.map((s) => failInsteadOfLooping(s.node)));
   let code;
   try {
@@ -520,7 +520,8 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
       params.map((b) => 'var ' + b.identifier.name + ';').join('\n') + '\n' + code;
   const probe =
       '\n;(function (calls) {\n' +
-      '  var out = [];\n' +
+      '  var out = [], g = globalThis;\n' +
+      (lookups ? byStandIn(memberNames(statements)) : '') +
       '  for (var i = 0; i < calls.length; i++) {\n' +
       '    try {\n' +
       '      var call = JSON.parse(calls[i]);\n' +
@@ -529,10 +530,12 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
       '      var second = f.apply(this, call[1]);\n' +
       '      if (first !== second) out.push(null);\n' +
       '      else if (typeof first === "string" && !call[2]) out.push(first);\n' +
+      (lookups ? '      else if (first === undefined || first === g) out.push(byStandIn(f, call[1]));\n'
+               : '') +
       '      else if (first && (typeof first === "object" || typeof first === "function")) {\n' +
       '        var names = ' + JSON.stringify(BUILT_INS.concat(hostNames)) + ', found = null;\n' +
       '        for (var n = 0; n < names.length && !found; n++) {\n' +
-      '          if (globalThis[names[n]] === first) found = {builtIn: names[n]};\n' +
+      '          if (g[names[n]] === first) found = {builtIn: names[n]};\n' +
       '        }\n' +
       '        out.push(found);\n' +
       '      } else out.push(null);\n' +
@@ -547,6 +550,65 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   if (!Array.isArray(values)) return null;
   const seen = inside.length && Array.isArray(got.seen) ? got.seen : [];
   return {keys, values, seen};
+}
+
+// The names a lookup of objects may read off the global object, besides
+// the language's own: every member the slice reads by name, and the global
+// object's own names. A decoder of strings in the same slice may take a
+// TextEncoder or a TextDecoder that does nothing for a real one.
+function memberNames(statements) {
+  const names = new Set([...GLOBAL_NAMES, 'globalThis']);
+  for (const statement of statements) {
+    walkNodes(statement.node, (node) => {
+      if (!t.isMemberExpression(node) || !t.isIdentifier(node.object)) return;
+      const name = node.computed ? t.isStringLiteral(node.property) && node.property.value
+                                 : node.property.name;
+      if (name && t.isValidIdentifier(name)) names.add(name);
+    });
+  }
+  names.delete('TextEncoder');
+  names.delete('TextDecoder');
+  return [...names];
+}
+
+// The probe's `byStandIn(f, args)`: what the global name is that a lookup
+// read, when it gave nothing or the global object itself. The global object
+// answers to several names (window, self, global, globalThis), and the
+// host's own names are missing here: each name the global object lacks or
+// that stands for it gets a stand-in of its own while `f` runs again, and
+// the stand-in it gives names what it read ({builtIn, standIn: true}). The
+// global object itself, still, came from no name: it is `globalThis`. The
+// names are those given (`names`) and the strings that the slice's own
+// calls gave in the run (a member named by a hidden string).
+function byStandIn(names) {
+  return '  var standInNames = ' + JSON.stringify(names) + ';\n' +
+      '  if (typeof ' + RECORDER + 'Seen !== "undefined") {\n' +
+      '    ' + RECORDER + 'Seen.forEach(function (v) {\n' +
+      '      if (typeof v === "string" && /^[A-Za-z_$][\\w$]*$/.test(v)) standInNames.push(v);\n' +
+      '    });\n' +
+      '  }\n' +
+      '  function byStandIn(f, args) {\n' +
+      '    var saved = [], made = [], found = null;\n' +
+      '    try {\n' +
+      '      for (var i = 0; i < standInNames.length; i++) {\n' +
+      '        var n = standInNames[i];\n' +
+      '        if (n in g && g[n] !== g) continue;\n' +
+      '        saved.push([n, Object.getOwnPropertyDescriptor(g, n)]);\n' +
+      '        made.push({});\n' +
+      '        g[n] = made[made.length - 1];\n' +
+      '      }\n' +
+      '      var value = f.apply(this, args);\n' +
+      '      var at = made.indexOf(value);\n' +
+      '      if (at >= 0) found = {builtIn: saved[at][0], standIn: true};\n' +
+      '      else if (value === g) found = {builtIn: "globalThis"};\n' +
+      '    } finally {\n' +
+      '      for (var j = saved.length - 1; j >= 0; j--) {\n' +
+      '        if (saved[j][1]) Object.defineProperty(g, saved[j][0], saved[j][1]);\n' +
+      '        else delete g[saved[j][0]];\n' +
+      '      }\n' +
+      '    }\n' +
+      '    return found;\n' +
+      '  }\n';
 }
 
 // A lock's countermeasure (`if (hashOf(f) !== 4564938236685064) while
@@ -608,7 +670,9 @@ function replaceCalls(groups, results) {
         call.path.replaceWith(t.stringLiteral(value));
         replaced += 1;
       } else if (value && (BUILT_INS.includes(value.builtIn) ||
-                           (group.globalsOnly && HOST_GLOBALS.includes(value.builtIn))) &&
+                           (group.globalsOnly &&
+                            (HOST_GLOBALS.includes(value.builtIn) ||
+                             (value.standIn && t.isValidIdentifier(value.builtIn))))) &&
                  !call.path.scope.hasBinding(value.builtIn, true)) {
         call.path.replaceWith(t.identifier(value.builtIn));
         replaced += 1;
@@ -894,7 +958,7 @@ function leavesItsFunction(statement) {
 // concealing), may hand out the host's objects too (console, document):
 // the calls that gave nothing run again, among stand-ins for them. Gives
 // how many calls it replaced.
-function runHostLookups(slice, groups, results, sandbox) {
+function runHostLookups(slice, groups, results, sandbox, inside) {
   const valueOf = (call) => resultOf(results, call);
   const lookups = [];
   for (const group of groups) {
@@ -908,7 +972,7 @@ function runHostLookups(slice, groups, results, sandbox) {
   if (!lookups.length) return 0;
   let again = null;
   try {
-    again = runCalls(slice, lookups, sandbox);
+    again = runCalls(slice, lookups, sandbox, inside);
   } catch (e) {
     return 0;
   }
@@ -972,7 +1036,7 @@ function runBatch(ast, groups, context, facts) {
       context.unrun.delete(group.binding.path.node);
     }
   }
-  count += runHostLookups(slice, groups, results, context.sandbox);
+  count += runHostLookups(slice, groups, results, context.sandbox, inside);
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
     // Aliases go first, and their removal changes the references again.

@@ -228,6 +228,22 @@ const std::vector<Sample>& ConfuserSamples() {
        "}\n",
        {},
        {"typeof document", "typeof setTimeout", "Math.max("}},
+      // Names of the global object itself, and globals that neither the
+      // sandbox nor a browser has: each comes back as the name it was, not
+      // as `globalThis` (which would make `typeof window` say "object").
+      {"global concealing, the global object's names",
+       "js-confuser",
+       R"({"globalConcealing": true})",
+       "js-confuser",
+       "function results() {\n"
+       "  var root = typeof self !== 'undefined' ? 'self'\n"
+       "      : typeof global !== 'undefined' ? 'global' : 'none';\n"
+       "  var amd = typeof define === 'function' && define.amd;\n"
+       "  return [typeof window, root, amd, typeof globalThis];\n"
+       "}\n",
+       {},
+       {"typeof window", "typeof self", "typeof global ", "typeof define",
+        "typeof globalThis"}},
       // Literals read from one array by index, under names that tell
       // nothing: no more than a string array.
       {"duplicate literals, renamed",
@@ -970,24 +986,50 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
   };
   const std::string expected = results(TextFromUtf8(library.str()));
   ASSERT_NE(expected.find("margin: 0 auto"), std::string::npos) << expected;
-  for (const std::string options :
-       {R"({"preset": "low", "seed": 1})",
-        R"({"stringConcealing": true, "seed": 2,)"
-        R"( "lock": {"domainLock": ["example\\.com"]}})"}) {
-    SCOPED_TRACE(options);
+  struct Run {
+    std::string options;
+    // The whole summary, or only how it begins where some calls are left.
+    std::string summary;
+    bool whole;
+    // What must be gone from the text.
+    std::string gone;
+  };
+  const std::vector<Run> runs = {
+      {R"({"preset": "low", "seed": 1})", "1 段 js-confuser", true, "__p_"},
+      {R"({"stringConcealing": true, "seed": 2,)"
+       R"( "lock": {"domainLock": ["example\\.com"]}})",
+       "1 段 js-confuser", true, "__p_"},
+      // The high preset: lookups of `define`, `window` and `global`, which
+      // neither the sandbox nor one host has, come back by name.
+      {R"({"preset": "high", "seed": 1})", "1 段 Function，1 段 js-confuser",
+       true, "__p_"},
+      // Machines whose states stay in the scope objects of a machine put
+      // back in order, one of which hands on a record that code never run
+      // made, and an array of repeated literals those machines read by
+      // computed indexes: all come back.
+      {R"({"preset": "high", "seed": 2})", "1 段 Function，1 段 js-confuser",
+       false, "_scope"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.options);
     const ProgramOutcome made = RunProgram(
-        BRAMBLE_NODE, {kScripts + "/confuse.js", options}, library.str());
+        BRAMBLE_NODE, {kScripts + "/confuse.js", run.options}, library.str());
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string obfuscated = TextFromUtf8(made.out);
     ASSERT_EQ(results(obfuscated), expected);
 
     const Unpacked result = RunUnpacker(obfuscated);
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-    EXPECT_EQ(result.summary, TextFromUtf8("1 段 js-confuser"))
-        << BytesToEditorUtf8(result.summary);
+    if (run.whole) {
+      EXPECT_EQ(result.summary, TextFromUtf8(run.summary))
+          << BytesToEditorUtf8(result.summary);
+    } else {
+      EXPECT_EQ(result.summary.rfind(TextFromUtf8(run.summary), 0), 0u)
+          << BytesToEditorUtf8(result.summary);
+    }
     EXPECT_EQ(results(result.text), expected);
     EXPECT_LT(result.text.size(), obfuscated.size() / 2);
-    const size_t left = result.text.find("__p_");
+    const size_t left = result.text.find(run.gone);
     EXPECT_EQ(left, std::string::npos)
         << result.text.substr(left == std::string::npos ? 0 : left, 300);
   }
