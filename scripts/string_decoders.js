@@ -162,6 +162,29 @@ export function statementInScope(path, scope) {
   return statement;
 }
 
+// The statement a slice takes for `path` (a binding's declarator, or
+// what assigns it) when it stands inside a block of a function's body: a
+// bare `var f;` and the one `f = function () {...}` that gives it its value
+// (a decoder, as js-confuser declares it where it is first needed) are
+// taken alone, since running them anywhere only makes the function. Any
+// other statement is taken with the statement of the scope it stands in.
+function sliceStatement(path, binding) {
+  const statement = listStatement(path);
+  if (statement && statement.parentPath.scope !== binding.scope && binding.kind === 'var') {
+    if (path.isVariableDeclarator() && statement.isVariableDeclaration() &&
+        statement.node.declarations.every((d) => !d.init && t.isIdentifier(d.id))) {
+      return statement;
+    }
+    if (path.isAssignmentExpression({operator: '='}) && t.isIdentifier(path.node.left) &&
+        t.isFunction(path.node.right) && statement.isExpressionStatement() &&
+        statement.node.expression === path.node && binding.constantViolations.length === 1 &&
+        !binding.path.node.init) {
+      return statement;
+    }
+  }
+  return statementInScope(path, binding.scope);
+}
+
 function isInside(path, ancestor) {
   for (let p = path; p; p = p.parentPath) {
     if (p === ancestor || p.node === ancestor.node) return true;
@@ -209,7 +232,7 @@ export class Slice {
       }
       return;
     }
-    const statement = statementInScope(binding.path, binding.scope);
+    const statement = sliceStatement(binding.path, binding);
     if (!statement) return;
     if (from) this.edge(from, statement);
     if (this.bindings.has(binding)) return;
@@ -230,7 +253,7 @@ export class Slice {
         if (isFunction && violation !== binding.path) this.selfChanging = true;
         continue;
       }
-      const changer = statementInScope(violation, binding.scope);
+      const changer = sliceStatement(violation, binding);
       if (changer) this.addMutator(changer, statement);
     }
     for (const reference of binding.referencePaths) {
@@ -957,13 +980,15 @@ function leavesItsFunction(statement) {
 // strings of its own (js-confuser's global concealing beside its string
 // concealing), may hand out the host's objects too (console, document):
 // the calls that gave nothing run again, among stand-ins for them. Gives
-// how many calls it replaced.
-function runHostLookups(slice, groups, results, sandbox, inside) {
+// how many calls it replaced. A lookup that names members by hidden
+// strings may give more once they are plain: `context.lookupsLeft` keeps
+// those whose calls are left, with how many such members they read.
+function runHostLookups(slice, groups, results, context, inside) {
   const valueOf = (call) => resultOf(results, call);
   const lookups = [];
   for (const group of groups) {
     if (group.globalsOnly || group.calls.some((call) => typeof valueOf(call) === 'string') ||
-        !group.calls.some((call) => valueOf(call) && valueOf(call).builtIn)) {
+        (!group.knownLookup && !group.calls.some((call) => valueOf(call) && valueOf(call).builtIn))) {
       continue;
     }
     const calls = group.calls.filter((call) => call.path.node && valueOf(call) == null);
@@ -972,11 +997,41 @@ function runHostLookups(slice, groups, results, sandbox, inside) {
   if (!lookups.length) return 0;
   let again = null;
   try {
-    again = runCalls(slice, lookups, sandbox, inside);
+    again = runCalls(slice, lookups, context.sandbox, inside);
   } catch (e) {
     return 0;
   }
-  return again ? replaceCalls(lookups, again) : 0;
+  if (!again) return 0;
+  const replaced = replaceCalls(lookups, again);
+  const statements = slice.ordered().map((s) => s.node);
+  const hidden = hiddenMembers(statements);
+  for (const group of lookups) {
+    if (hidden && group.calls.some((call) => call.path.node && resultOf(again, call) == null)) {
+      context.lookupsLeft.set(group.binding.path.node, {statements, hidden});
+    }
+  }
+  return replaced;
+}
+
+// How many members `nodes` read by a key that is no literal.
+function hiddenMembers(nodes) {
+  let count = 0;
+  for (const node of nodes) {
+    walkNodes(node, (n) => {
+      if (t.isMemberExpression(n) && n.computed && !t.isLiteral(n.property)) count += 1;
+    });
+  }
+  return count;
+}
+
+// Whether a lookup whose calls were left (see runHostLookups) reads fewer
+// members by hidden keys now: then it runs again.
+function lookupReadable(context, group) {
+  const node = group.binding.path.node;
+  const left = context.lookupsLeft.get(node);
+  if (!left || hiddenMembers(left.statements) >= left.hidden) return false;
+  context.lookupsLeft.delete(node);
+  return true;
 }
 
 // Runs one batch of decoders whose slices declare no name twice; replaces
@@ -1014,7 +1069,7 @@ function runBatch(ast, groups, context, facts) {
     // again in parts (see decodeStringCalls): only a function on its own
     // fails for good.
     if (!groups[0].globalsOnly && groups.length === 1) {
-      context.failures.push(String(e && e.message || e));
+      context.failedRuns.set(groups[0].binding.path.node, String(e && e.message || e));
     }
   }
   if (!results) {
@@ -1036,7 +1091,7 @@ function runBatch(ast, groups, context, facts) {
       context.unrun.delete(group.binding.path.node);
     }
   }
-  count += runHostLookups(slice, groups, results, context.sandbox, inside);
+  count += runHostLookups(slice, groups, results, context, inside);
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
     // Aliases go first, and their removal changes the references again.
@@ -1095,6 +1150,8 @@ export function decodeStringCalls(ast, context) {
   if (!context.nonDecoders) context.nonDecoders = new Set();
   if (!context.unrun) context.unrun = new Map();
   if (!context.users) context.users = new Set();
+  if (!context.lookupsLeft) context.lookupsLeft = new Map();
+  if (!context.failedRuns) context.failedRuns = new Map();
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -1128,7 +1185,8 @@ export function decodeStringCalls(ast, context) {
       // of decoders: the strings it gives are what the program computes
       // with them. Only the objects it hands out by key are taken.
       group.objectsOnly = context.users.has(group.binding.path.node);
-      if (triedBefore(context, group)) continue;
+      group.knownLookup = lookupReadable(context, group);
+      if (!group.knownLookup && triedBefore(context, group)) continue;
       const slice = decoderSlice(group, facts, limit,
                                  context.decoders.has(group.binding.path.node));
       if (!slice) {
@@ -1208,6 +1266,7 @@ export function countDecoderCalls(ast, context) {
   // could not run was a guess, not a decoder left behind.
   const unrun = (context.kind || context.decoded) && context.unrun || new Map();
   const names = new Set([...context.decoderNames, ...unrun.values()]);
+  context.unrunLeft = new Set();
   if (!names.size) return 0;
   // A call without arguments is none of a decoder's: another function of
   // the same name.
@@ -1246,6 +1305,7 @@ export function countDecoderCalls(ast, context) {
       const node = binding.path.node;
       if (context.decoders.has(node) || (unrun.has(node) && !context.nonDecoders.has(node))) {
         count += 1;
+        if (unrun.has(node)) context.unrunLeft.add(node);
       } else if (!context.nonDecoders.has(node)) {
         const seen = unknown.get(node) || {calls: 0, literal: false};
         seen.calls += 1;
@@ -1258,4 +1318,14 @@ export function countDecoderCalls(ast, context) {
     if (seen.literal) count += seen.calls;
   }
   return count;
+}
+
+// Why the runs of the decoders whose calls countDecoderCalls found left
+// failed: a run that failed before another pass made its decoder plain
+// (and it ran then) is no failure of the result.
+export function failedDecoders(context) {
+  const left = context.unrunLeft || new Set();
+  return [...(context.failedRuns || new Map())]
+      .filter(([node]) => left.has(node))
+      .map(([, message]) => message);
 }

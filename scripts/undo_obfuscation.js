@@ -18,7 +18,9 @@ import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { isScopeObject, unpackScopeRecords } from './scope_records.js';
-import { countDecoderCalls, decodeStringCalls, removeSpentDecoders } from './string_decoders.js';
+import {
+  countDecoderCalls, decodeStringCalls, failedDecoders, removeSpentDecoders,
+} from './string_decoders.js';
 import { undoDispatchers } from './dispatched_functions.js';
 import { undoLiftedFunctions } from './lifted_functions.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
@@ -422,6 +424,6 @@ export async function undoObfuscation(code, options) {
     decoded: context.decoded,
     remaining,
     machines,
-    failures: context.failures,
+    failures: [...context.failures, ...failedDecoders(context)],
   };
 }

@@ -1080,7 +1080,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
        "console.log(twice('plain'), shop.items.map(function (i) {\n"
        "  return label(shop, i); }).join('; '));\n",
        {"plain10 corner: TEA; corner: BREAD; corner: MILK"},
-       "1 段 Function，1 段 js-confuser，仍有 4 处未能还原"},
+       "1 段 Function，1 段 js-confuser，仍有 2 处未能还原"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.options);
