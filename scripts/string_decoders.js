@@ -386,6 +386,56 @@ const CHANGING_METHODS = new Set([
   'copyWithin', 'set', 'add', 'delete', 'clear',
 ]);
 
+// The arrays of literals that code only reads by index, by binding: the
+// array, or null for a binding that holds none.
+const readOnlyArrays = new WeakMap();
+
+function readOnlyArray(binding) {
+  if (readOnlyArrays.has(binding)) return readOnlyArrays.get(binding);
+  let array = null;
+  const path = binding.path;
+  if (path.isVariableDeclarator() && t.isIdentifier(path.node.id)) {
+    if (path.node.init) {
+      if (binding.constant) array = path.node.init;
+    } else if (binding.constantViolations.length === 1 &&
+               binding.constantViolations[0].isAssignmentExpression({operator: '='})) {
+      array = binding.constantViolations[0].node.right;
+    }
+  }
+  if (!t.isArrayExpression(array) ||
+      !binding.referencePaths.every((ref) => {
+        const member = ref.parentPath;
+        if (!member.isMemberExpression() || ref.key !== 'object' || !member.node.computed) {
+          return false;
+        }
+        const outer = member.parentPath;
+        return !(outer.isAssignmentExpression() && member.key === 'left') &&
+            !outer.isUpdateExpression() && !outer.isUnaryExpression({operator: 'delete'}) &&
+            !(outer.isCallExpression() && member.key === 'callee');
+      })) {
+    array = null;
+  }
+  readOnlyArrays.set(binding, array);
+  return array;
+}
+
+// The name a method is called by: `o.name`, `o['name']`, and `o[words[3]]`
+// where `words` is an array of literals that nothing changes (js-confuser's
+// repeated literals); null when it cannot be told.
+function methodName(member) {
+  const property = member.node.property;
+  if (!member.node.computed) return t.isIdentifier(property) ? property.name : null;
+  if (t.isStringLiteral(property)) return property.value;
+  if (t.isMemberExpression(property) && t.isIdentifier(property.object) &&
+      t.isNumericLiteral(property.property)) {
+    const binding = member.scope.getBinding(property.object.name);
+    const array = binding && readOnlyArray(binding);
+    const element = array && array.elements[property.property.value];
+    if (t.isStringLiteral(element)) return element.value;
+  }
+  return null;
+}
+
 // Whether a reference hands its value to a call, or changes or calls a
 // member of it: what a string array's rotation does.
 function changesOrHandsOn(reference) {
@@ -394,9 +444,7 @@ function changesOrHandsOn(reference) {
   if (parent.isMemberExpression() && reference.key === 'object') {
     const outer = parent.parentPath;
     if (outer.isCallExpression() && parent.key === 'callee') {
-      const property = parent.node.property;
-      const name = t.isIdentifier(property) && !parent.node.computed ? property.name
-          : t.isStringLiteral(property) ? property.value : null;
+      const name = methodName(parent);
       return name === null || CHANGING_METHODS.has(name);
     }
     if (outer.isAssignmentExpression() && parent.key === 'left') return true;
@@ -575,10 +623,14 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   return {keys, values, seen};
 }
 
+// Names no stand-in takes while a lookup runs (see byStandIn): a decoder of
+// strings in the same slice may take a TextEncoder or a TextDecoder that
+// does nothing for a real one.
+const NOT_STOOD_IN = ['TextEncoder', 'TextDecoder'];
+
 // The names a lookup of objects may read off the global object, besides
 // the language's own: every member the slice reads by name, and the global
-// object's own names. A decoder of strings in the same slice may take a
-// TextEncoder or a TextDecoder that does nothing for a real one.
+// object's own names.
 function memberNames(statements) {
   const names = new Set([...GLOBAL_NAMES, 'globalThis']);
   for (const statement of statements) {
@@ -589,8 +641,6 @@ function memberNames(statements) {
       if (name && t.isValidIdentifier(name)) names.add(name);
     });
   }
-  names.delete('TextEncoder');
-  names.delete('TextDecoder');
   return [...names];
 }
 
@@ -605,6 +655,7 @@ function memberNames(statements) {
 // calls gave in the run (a member named by a hidden string).
 function byStandIn(names) {
   return '  var standInNames = ' + JSON.stringify(names) + ';\n' +
+      '  var notStoodIn = ' + JSON.stringify(NOT_STOOD_IN) + ';\n' +
       '  if (typeof ' + RECORDER + 'Seen !== "undefined") {\n' +
       '    ' + RECORDER + 'Seen.forEach(function (v) {\n' +
       '      if (typeof v === "string" && /^[A-Za-z_$][\\w$]*$/.test(v)) standInNames.push(v);\n' +
@@ -615,7 +666,7 @@ function byStandIn(names) {
       '    try {\n' +
       '      for (var i = 0; i < standInNames.length; i++) {\n' +
       '        var n = standInNames[i];\n' +
-      '        if (n in g && g[n] !== g) continue;\n' +
+      '        if ((n in g && g[n] !== g) || notStoodIn.indexOf(n) >= 0) continue;\n' +
       '        saved.push([n, Object.getOwnPropertyDescriptor(g, n)]);\n' +
       '        made.push({});\n' +
       '        g[n] = made[made.length - 1];\n' +
