@@ -116,9 +116,23 @@ function assignedRecords(programPath, objects) {
   return made;
 }
 
+// What made the record `key` that the scope object `name` holds: the scope
+// object that makes it, or the `scope.C = {};` that does, followed through
+// the objects that hand it on; undefined when nothing does. Two functions
+// may make records of the same key (a function written twice).
+function recordOwner(objects, name, key, seen = new Set()) {
+  const object = objects.get(name);
+  if (!object || seen.has(name)) return undefined;
+  seen.add(name);
+  const own = object.owned.get(key);
+  if (own) return own;
+  const passed = object.shape.passed.find((p) => p.key === key);
+  return passed ? recordOwner(objects, passed.from, key, seen) : undefined;
+}
+
 // The uses of the scope objects as {member, record, name, owner} or null
 // when any is of another shape.
-function recordUses(objects, owners) {
+function recordUses(objects) {
   const uses = [];
   for (const [name, object] of objects) {
     const binding = object.path.scope.getBinding(name);
@@ -136,9 +150,9 @@ function recordUses(objects, owners) {
           objects.has(record.parentPath.parentPath.parent.id && record.parentPath.parentPath.parent.id.name) &&
           recordKey(record.parent) === key;
       // A record nothing makes is only ever handed on.
-      if (!keys.has(key) && !(handedOn && !owners.has(key))) return null;
+      const owner = recordOwner(objects, name, key);
+      if (!keys.has(key) && !(handedOn && !owner)) return null;
       // Where a block's record is made.
-      const owner = owners.get(key);
       if (owner && owner.key === key && record.parentPath.parentPath === owner.path) continue;
       if (handedOn) continue;
       const member = record.parentPath;
@@ -237,18 +251,20 @@ export function unpackScopeRecords(ast) {
   const programPath = programPathOf(ast);
   const objects = findScopeObjects(programPath);
   if (!objects.size) return 0;
-  const owners = new Map();
   for (const object of objects.values()) {
+    object.owned = new Map();
     for (const key of object.shape.made) {
-      if (owners.has(key)) return 0;
-      owners.set(key, object);
+      if (object.owned.has(key)) return 0;
+      object.owned.set(key, object);
     }
   }
   // Records of blocks, made as the block begins: `scope.C = {};`.
-  for (const made of assignedRecords(programPath, objects)) {
-    if (owners.has(made.key)) return 0;
-    owners.set(made.key, made);
-    objects.get(made.from).shape.assigned.push(made.key);
+  const blockRecords = assignedRecords(programPath, objects);
+  for (const made of blockRecords) {
+    const object = objects.get(made.from);
+    if (object.owned.has(made.key)) return 0;
+    object.owned.set(made.key, made);
+    object.shape.assigned.push(made.key);
   }
   // A record handed on that nothing makes (what made it was dropped with
   // code that never ran) holds nothing: it is only handed on, or reading
@@ -258,27 +274,30 @@ export function unpackScopeRecords(ast) {
       if (!objects.has(passed.from)) return 0;
     }
   }
-  const uses = recordUses(objects, owners);
+  const uses = recordUses(objects);
   if (!uses) return 0;
 
-  // One new name for each variable of each record.
+  // One new name for each variable of each record, by what made the
+  // record.
   const taken = allNames(programPath);
-  const names = new Map();
+  const names = new Map();  // owner -> key and variable -> name
   const declared = new Map();
+  const nameOf = (use) => names.get(use.owner).get(use.key + '\u0000' + use.variable);
   for (const use of uses) {
+    if (!names.has(use.owner)) names.set(use.owner, new Map());
     const id = use.key + '\u0000' + use.variable;
-    if (!names.has(id)) {
+    if (!names.get(use.owner).has(id)) {
       let name = use.variable;
       if (taken.has(name)) name = programPath.scope.generateUid(name);
       taken.add(name);
-      names.set(id, name);
+      names.get(use.owner).set(id, name);
       if (!declared.has(use.owner)) declared.set(use.owner, []);
       declared.get(use.owner).push(name);
     }
   }
   const functions = new Set();
   for (const use of uses) {
-    const name = names.get(use.key + '\u0000' + use.variable);
+    const name = nameOf(use);
     const replaced = t.identifier(name);
     const call = use.member.parentPath;
     if (call.isSequenceExpression() && call.node.expressions.length === 2 &&
@@ -289,15 +308,13 @@ export function unpackScopeRecords(ast) {
       use.member.replaceWith(replaced);
     }
   }
-  for (const owner of owners.values()) {
-    if (objects.has(owner.from) && owner.key !== undefined) {
-      const variables = declared.get(owner) || [];
-      if (variables.length) {
-        owner.path.replaceWith(t.variableDeclaration('var',
-            variables.map((name) => t.variableDeclarator(t.identifier(name)))));
-      } else {
-        owner.path.remove();
-      }
+  for (const owner of blockRecords) {
+    const variables = declared.get(owner) || [];
+    if (variables.length) {
+      owner.path.replaceWith(t.variableDeclaration('var',
+          variables.map((name) => t.variableDeclarator(t.identifier(name)))));
+    } else {
+      owner.path.remove();
     }
   }
   for (const object of objects.values()) {

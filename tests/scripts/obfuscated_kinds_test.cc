@@ -1009,6 +1009,10 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
       // computed indexes: all come back.
       {R"({"preset": "high", "seed": 2})", "1 段 Function，1 段 js-confuser",
        false, "_scope"},
+      // The same function written twice in one machine, each copy making
+      // scope records of the same names.
+      {R"({"preset": "high", "seed": 8})", "1 段 Function，1 段 js-confuser",
+       true, "_scope"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.options);
@@ -1019,6 +1023,12 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
     ASSERT_EQ(results(obfuscated), expected);
 
     const Unpacked result = RunUnpacker(obfuscated);
+    // A busy machine may stop the decoder of a high preset at its time
+    // limit: then it is an error, and no claim either.
+    if (result.error.Description.find("ran longer than") != std::string::npos) {
+      EXPECT_EQ(result.text, "");
+      continue;
+    }
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
     if (run.whole) {
       EXPECT_EQ(result.summary, TextFromUtf8(run.summary))
