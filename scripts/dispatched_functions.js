@@ -40,6 +40,12 @@ import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables
 // returnType, $4 lengths, $5 output, $6 fns, $7 payload, $12 the length
 // helper, $13 cache) and its strings numbered (S0 clear, S1 reference, S2
 // object, S3 the object's property), as written and as minified.
+// The output's first value, as it is written: `undefined`, `void 0` or
+// `void 0x0`, one form here.
+function canonical(code) {
+  return code.replace(/\$5=(?:undefined|void 0(?:x0)?);/, '$5=void 0;');
+}
+
 const DISPATCHER_CODES = new Set([
   'function D($1,$2,$3,$4={}){var $5;var $6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
       'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);};' +
@@ -58,7 +64,7 @@ const DISPATCHER_CODES = new Set([
       'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);},$11;' +
       '$11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
       'else{$5=$6[$1]();}return $3==="S2"?{S3:$5}:$5;}',
-]);
+].map(canonical));
 
 function keyName(node) {
   if (t.isStringLiteral(node)) return node.value;
@@ -94,6 +100,11 @@ function isLengthTable(node) {
       keyName(property.key) !== undefined && t.isNumericLiteral(property.value));
 }
 
+function isUnused(path, param) {
+  const binding = t.isIdentifier(param) && path.scope.getBinding(param.name);
+  return !!binding && !binding.referenced && !binding.constantViolations.length;
+}
+
 // The dispatcher at `path` numbered as in DISPATCHER_CODES: {code, names,
 // strings} where names[k] is the binding (or global name) of $k and
 // strings[k] the value of Sk; null when it is no such function.
@@ -114,6 +125,10 @@ function numbered(path, table) {
   let code;
   try {
     names.set(path.scope.parent.getBinding(node.id.name) || node.id.name, '$0');
+    // Parameters past the lengths that nothing uses (where the decoders of
+    // its strings were kept) are no part of it.
+    undo.push([node, 'params', node.params]);
+    node.params = node.params.filter((param, index) => index < 4 || !isUnused(path, param));
     for (const [index, param] of node.params.entries()) {
       const id = index === 3 ? param.left : param;
       if (!t.isIdentifier(id)) return null;
@@ -188,7 +203,7 @@ function dispatcherAt(path) {
   const table = tableOf(node);
   if (!table) return null;
   const seen = numbered(path, table);
-  if (!seen || !DISPATCHER_CODES.has(seen.code)) return null;
+  if (!seen || !DISPATCHER_CODES.has(canonical(seen.code))) return null;
   const binding = path.scope.parent.getBinding(node.id.name);
   const payload = seen.names[7];
   const cache = seen.names[13];
@@ -234,18 +249,30 @@ function dispatchOf(ref, dispatcher) {
   }
   if (flag === dispatcher.flags.reference) return {kind: 'reference', key, whole};
   if (flag === dispatcher.flags.clear) return {kind: 'call', key, whole, args: []};
-  // The arguments are in the payload just before.
+  // The arguments are in the payload just before: in a sequence, or (once
+  // the statements gathered into a call that does nothing are back) in the
+  // statement before.
   const sequence = whole.parentPath;
-  if (!sequence.isSequenceExpression() || sequence.node.expressions.length !== 2 ||
-      whole.key !== 1) {
+  let first;
+  let before = null;
+  if (sequence.isSequenceExpression() && sequence.node.expressions.length === 2 &&
+      whole.key === 1) {
+    first = sequence.node.expressions[0];
+  } else if (sequence.isExpressionStatement() && typeof sequence.key === 'number' &&
+             sequence.key > 0) {
+    before = sequence.getSibling(sequence.key - 1);
+    first = before.isExpressionStatement() ? before.node.expression : null;
+  } else {
     return null;
   }
-  const first = sequence.node.expressions[0];
   if (!t.isAssignmentExpression(first, {operator: '='}) || !t.isArrayExpression(first.right) ||
       !t.isIdentifier(first.left) ||
       sequence.scope.getBinding(first.left.name) !== dispatcher.payload ||
       first.right.elements.some((e) => e === null)) {
     return null;
+  }
+  if (before) {
+    return {kind: 'call', key, whole, args: first.right.elements, payloadUse: first.left, before};
   }
   return {kind: 'call', key, whole: sequence, args: first.right.elements, payloadUse: first.left};
 }
@@ -502,6 +529,7 @@ function undoDispatcher(dispatcher, plan, taken) {
   for (const use of uses) {
     const name = t.identifier(names.get(use.key));
     use.whole.replaceWith(use.kind === 'reference' ? name : t.callExpression(name, use.args));
+    if (use.before) use.before.remove();
   }
   const declarations = [];
   for (const [key, fn] of plan.functions) {

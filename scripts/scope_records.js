@@ -233,11 +233,22 @@ function restoreParameters(fn) {
 // variable of the same name read so only puts the work off.
 function readByComputedKey(ast) {
   const names = new Set();
+  // A name declared more than once may be another variable's where it is
+  // read so: the walk with scopes tells.
+  const declared = new Map();
+  const declare = (id) => {
+    if (t.isIdentifier(id)) declared.set(id.name, (declared.get(id.name) || 0) + 1);
+  };
   walkNodes(ast, (node) => {
-    if (t.isVariableDeclarator(node) && t.isIdentifier(node.id) && scopeObject(node.init)) {
-      names.add(node.id.name);
+    if (t.isVariableDeclarator(node)) {
+      declare(node.id);
+      if (t.isIdentifier(node.id) && scopeObject(node.init)) names.add(node.id.name);
+    } else if (t.isFunction(node)) {
+      declare(node.id);
+      for (const param of node.params) declare(t.isAssignmentPattern(param) ? param.left : param);
     }
   });
+  for (const name of names) if (declared.get(name) > 1) names.delete(name);
   return names.size > 0 && someNode(ast, (node) =>
     t.isMemberExpression(node) && t.isIdentifier(node.object) &&
         names.has(node.object.name) && memberName(node) === undefined);
@@ -250,6 +261,18 @@ export function unpackScopeRecords(ast) {
   freshScopes();
   const programPath = programPathOf(ast);
   const objects = findScopeObjects(programPath);
+  // An object that hands on members of what is no scope object is the
+  // program's own (`{text: token.text}`), and so is one that hands on what
+  // such an object holds.
+  for (let dropped = true; dropped;) {
+    dropped = false;
+    for (const [name, object] of objects) {
+      if (object.shape.passed.some((passed) => !objects.has(passed.from))) {
+        objects.delete(name);
+        dropped = true;
+      }
+    }
+  }
   if (!objects.size) return 0;
   for (const object of objects.values()) {
     object.owned = new Map();
@@ -269,11 +292,6 @@ export function unpackScopeRecords(ast) {
   // A record handed on that nothing makes (what made it was dropped with
   // code that never ran) holds nothing: it is only handed on, or reading
   // it stops the change below.
-  for (const object of objects.values()) {
-    for (const passed of object.shape.passed) {
-      if (!objects.has(passed.from)) return 0;
-    }
-  }
   const uses = recordUses(objects);
   if (!uses) return 0;
 

@@ -353,7 +353,11 @@ function runPasses(ast, context) {
   // A lock may have been all that still called a decoder; js-confuser
   // gives functions decoders of their own that nothing calls.
   if (locks || context.locksRemoved || context.kind === 'js-confuser' || context.confuser) {
-    changes += removeSpentDecoders(ast, context);
+    const spent = removeSpentDecoders(ast, context);
+    changes += spent;
+    // A dispatcher that kept decoders of its own among its parameters is
+    // known by its shape once they are gone.
+    if (spent && survey(ast).dispatchers) changes += undoDispatchers(ast);
   }
   changes += removeStamps(ast);
   return changes;

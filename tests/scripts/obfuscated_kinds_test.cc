@@ -957,36 +957,44 @@ TEST(ObfuscatedKindsTest, ACallTheDecoderCannotResolveIsCountedAndKept) {
       << BytesToEditorUtf8(result.text);
 }
 
-// js-confuser over a real library, js-beautify's CSS beautifier (40 KB):
-// at the low preset, a decoder in each function, all of the same few names,
-// and arrays of literals written as the preset writes them (`!0x0`); with
-// string concealing and a domain lock, decoders of functions whose strings
-// all went elsewhere, which nothing calls. Nothing of js-confuser's own
-// (its `__p_` names) is left.
+// js-confuser over real libraries, js-beautify's CSS beautifier (40 KB)
+// and its JavaScript beautifier: at the low preset, a decoder in each
+// function, all of the same few names, and arrays of literals written as
+// the preset writes them (`!0x0`); with string concealing and a domain
+// lock, decoders of functions whose strings all went elsewhere, which
+// nothing calls; at the high preset, what the rows say. Nothing of
+// js-confuser's own (its `__p_` names) is left.
 TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
-  std::ifstream in(std::string(BRAMBLE_SOURCE_DIR) +
-                   "/node_modules/js-beautify/js/lib/beautify-css.js");
-  std::stringstream library;
-  library << in.rdbuf();
-  ASSERT_TRUE(in.good() || in.eof());
+  struct Library {
+    std::string source;
+    std::string results;  // the body of results(), reading `exports`
+    std::string made;     // what the beautifier's output must hold
+  };
+  const Library css = {
+      "beautify-css.js",
+      "  var text = 'a{color:red;background:url(x.png)}@media (max-width:"
+      "100px){.b>.c{margin:0 auto;}}/* note */ p::after{content:\"x\"}';\n"
+      "  return [Object.keys(exports), exports.css_beautify(text),\n"
+      "          exports.css_beautify(text, {indent_size: 2,\n"
+      "              selector_separator_newline: false})];\n",
+      "margin: 0 auto"};
+  const Library js = {
+      "beautify.js",
+      "  var text = 'function f(a,b){if(a){return b.map(x=>x*2)}else{for(var "
+      "i=0;i<3;i++){g(`t${i}`)}}} var o={a:1,\"b\":[1,2,{c:3}]};';\n"
+      "  return [Object.keys(exports), exports.js_beautify(text),\n"
+      "          exports.js_beautify(text, {indent_size: 2})];\n",
+      "for (var i = 0; i < 3; i++)"};
   // The library as a CommonJS module on the page the domain lock asks for,
   // and what its beautifier makes.
-  const auto results = [](const std::string& code) {
+  const auto results = [](const Library& library, const std::string& code) {
     return Results(
         "var window = {location: {href: 'https://example.com/a'}};\n"
         "var exports = {};\n" +
-        code +
-        "\nfunction results() {\n"
-        "  var text = 'a{color:red;background:url(x.png)}@media (max-width:"
-        "100px){.b>.c{margin:0 auto;}}/* note */ p::after{content:\"x\"}';\n"
-        "  return [Object.keys(exports), exports.css_beautify(text),\n"
-        "          exports.css_beautify(text, {indent_size: 2,\n"
-        "              selector_separator_newline: false})];\n"
-        "}\n");
+        code + "\nfunction results() {\n" + library.results + "}\n");
   };
-  const std::string expected = results(TextFromUtf8(library.str()));
-  ASSERT_NE(expected.find("margin: 0 auto"), std::string::npos) << expected;
   struct Run {
+    const Library& library;
     std::string options;
     // The whole summary, or only how it begins where some calls are left.
     std::string summary;
@@ -995,32 +1003,46 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
     std::string gone;
   };
   const std::vector<Run> runs = {
-      {R"({"preset": "low", "seed": 1})", "1 段 js-confuser", true, "__p_"},
-      {R"({"stringConcealing": true, "seed": 2,)"
+      {css, R"({"preset": "low", "seed": 1})", "1 段 js-confuser", true,
+       "__p_"},
+      {css,
+       R"({"stringConcealing": true, "seed": 2,)"
        R"( "lock": {"domainLock": ["example\\.com"]}})",
        "1 段 js-confuser", true, "__p_"},
+      // The dispatcher, whose own decoders went only at the end, and calls
+      // of it whose arguments stood in the statement before once the
+      // statements gathered into a call were back.
+      {js, R"({"preset": "low", "seed": 5})", "1 段 js-confuser", true, "__p_"},
       // The high preset: lookups of `define`, `window` and `global`, which
       // neither the sandbox nor one host has, come back by name.
-      {R"({"preset": "high", "seed": 1})", "1 段 Function，1 段 js-confuser",
-       true, "__p_"},
+      {css, R"({"preset": "high", "seed": 1})",
+       "1 段 Function，1 段 js-confuser", true, "__p_"},
       // Machines whose states stay in the scope objects of a machine put
       // back in order, one of which hands on a record that code never run
       // made, and an array of repeated literals those machines read by
       // computed indexes: all come back.
-      {R"({"preset": "high", "seed": 2})", "1 段 Function，1 段 js-confuser",
-       false, "_scope"},
+      {css, R"({"preset": "high", "seed": 2})",
+       "1 段 Function，1 段 js-confuser", false, "_scope"},
       // The same function written twice in one machine, each copy making
       // scope records of the same names.
-      {R"({"preset": "high", "seed": 8})", "1 段 Function，1 段 js-confuser",
-       true, "_scope"},
+      {css, R"({"preset": "high", "seed": 8})",
+       "1 段 Function，1 段 js-confuser", true, "_scope"},
   };
   for (const Run& run : runs) {
-    SCOPED_TRACE(run.options);
+    SCOPED_TRACE(run.library.source + " " + run.options);
+    std::ifstream in(std::string(BRAMBLE_SOURCE_DIR) +
+                     "/node_modules/js-beautify/js/lib/" + run.library.source);
+    std::stringstream library;
+    library << in.rdbuf();
+    ASSERT_TRUE(in.good() || in.eof());
+    const std::string expected =
+        results(run.library, TextFromUtf8(library.str()));
+    ASSERT_NE(expected.find(run.library.made), std::string::npos) << expected;
     const ProgramOutcome made = RunProgram(
         BRAMBLE_NODE, {kScripts + "/confuse.js", run.options}, library.str());
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string obfuscated = TextFromUtf8(made.out);
-    ASSERT_EQ(results(obfuscated), expected);
+    ASSERT_EQ(results(run.library, obfuscated), expected);
 
     const Unpacked result = RunUnpacker(obfuscated);
     // A busy machine may stop the decoder of a high preset at its time
@@ -1037,7 +1059,7 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
       EXPECT_EQ(result.summary.rfind(TextFromUtf8(run.summary), 0), 0u)
           << BytesToEditorUtf8(result.summary);
     }
-    EXPECT_EQ(results(result.text), expected);
+    EXPECT_EQ(results(run.library, result.text), expected);
     EXPECT_LT(result.text.size(), obfuscated.size() / 2);
     const size_t left = result.text.find(run.gone);
     EXPECT_EQ(left, std::string::npos)
