@@ -8,6 +8,10 @@
 //   if ("jRpgzh" in dummy) { dead_1(); }
 //   function dead_1() { ...code that never runs... }
 //
+// (the high preset writes the empty function as `var dummy; dummy =
+// function () { return; };`, which counts where nothing can run before
+// that statement: until then `dummy` holds no function at all).
+//
 // `"key" in dummy` is false when every use of `dummy` is such a test (so
 // nothing gives it members), the key is no member a function has in this
 // engine, and the program names the key nowhere else, not even inside a
@@ -57,38 +61,100 @@ function namedElsewhere(key, uses, {names, strings}) {
   return holding !== uses;
 }
 
+// Whether a statement runs no code when it is reached: declarations, and
+// assignments of functions and literals to names.
+function runsNothing(node) {
+  if (t.isFunctionDeclaration(node) || t.isEmptyStatement(node)) return true;
+  const inert = (value) => !value || t.isFunction(value) || t.isLiteral(value) ||
+      t.isIdentifier(value, {name: 'undefined'}) ||
+      (t.isUnaryExpression(value, {operator: 'void'}) && t.isLiteral(value.argument));
+  if (t.isVariableDeclaration(node)) {
+    return node.declarations.every((d) => t.isIdentifier(d.id) && inert(d.init));
+  }
+  return t.isExpressionStatement(node) &&
+      t.isAssignmentExpression(node.expression, {operator: '='}) &&
+      t.isIdentifier(node.expression.left) && inert(node.expression.right);
+}
+
+// `return;`, `return undefined;`, `return void 0;`.
+function returnsNothing(statement, scope) {
+  if (!t.isReturnStatement(statement)) return false;
+  const value = statement.argument;
+  return !value || (t.isIdentifier(value, {name: 'undefined'}) && !scope.getBinding('undefined')) ||
+      (t.isUnaryExpression(value, {operator: 'void'}) && t.isLiteral(value.argument));
+}
+
+// `var dummy; ... dummy = function () { return; };`, as the high preset
+// writes the empty function: the statement that gives it, where nothing
+// can run before it (every statement before it in its body runs nothing),
+// or null.
+function assignedEmptyFunction(path) {
+  const id = path.node.id;
+  if (!t.isIdentifier(id) || path.node.init) return null;
+  const binding = path.scope.getBinding(id.name);
+  if (!binding || binding.path !== path || binding.kind !== 'var' ||
+      binding.constantViolations.length !== 1) {
+    return null;
+  }
+  const assignment = binding.constantViolations[0];
+  const statement = assignment.parentPath;
+  const fn = assignment.node.right;
+  if (!assignment.isAssignmentExpression({operator: '='}) || !statement.isExpressionStatement() ||
+      !t.isFunctionExpression(fn) || fn.params.length || fn.async || fn.generator ||
+      fn.body.directives.length || !(fn.body.body.length === 0 ||
+        (fn.body.body.length === 1 && returnsNothing(fn.body.body[0], assignment.scope)))) {
+    return null;
+  }
+  const list = statement.parentPath;
+  if (!(list.isProgram() || (list.isBlockStatement() && list.parentPath.isFunction())) ||
+      typeof statement.key !== 'number' || binding.scope.path.node !==
+        (list.isProgram() ? list.node : list.parentPath.node)) {
+    return null;
+  }
+  const before = list.node.body.slice(0, statement.key);
+  return before.every(runsNothing) ? statement : null;
+}
+
 // The `in` tests on an empty function that are always false, by function:
-// [{declaration, tests}].
+// [{declaration, declarator, tests}] (the declarator of a function given
+// by an assignment, which is the declaration).
 function alwaysFalse(programPath) {
   const found = [];
   let program = null;
+  const look = (declaration, binding, declarator) => {
+    if (!binding.referencePaths.length) return;
+    const tests = [];
+    const keys = new Map();
+    for (const ref of binding.referencePaths) {
+      const test = ref.parentPath;
+      if (!test.isBinaryExpression({operator: 'in'}) || ref.key !== 'right' ||
+          !t.isStringLiteral(test.node.left)) {
+        return;
+      }
+      const key = test.node.left.value;
+      if (key in function () {}) return;
+      keys.set(key, (keys.get(key) || 0) + 1);
+      tests.push(test);
+    }
+    program = program || mentions(programPath);
+    if (program.names.has('eval')) return;
+    for (const [key, uses] of keys) {
+      if (namedElsewhere(key, uses, program)) return;
+    }
+    found.push({declaration, declarator, tests});
+  };
   programPath.traverse({
     FunctionDeclaration(path) {
       if (!emptyFunction(path)) return;
       const binding = path.parentPath.scope.getBinding(path.node.id.name);
-      if (!binding || binding.path.node !== path.node || binding.constantViolations.length ||
-          !binding.referencePaths.length) {
+      if (!binding || binding.path.node !== path.node || binding.constantViolations.length) {
         return;
       }
-      const tests = [];
-      const keys = new Map();
-      for (const ref of binding.referencePaths) {
-        const test = ref.parentPath;
-        if (!test.isBinaryExpression({operator: 'in'}) || ref.key !== 'right' ||
-            !t.isStringLiteral(test.node.left)) {
-          return;
-        }
-        const key = test.node.left.value;
-        if (key in function () {}) return;
-        keys.set(key, (keys.get(key) || 0) + 1);
-        tests.push(test);
-      }
-      program = program || mentions(programPath);
-      if (program.names.has('eval')) return;
-      for (const [key, uses] of keys) {
-        if (namedElsewhere(key, uses, program)) return;
-      }
-      found.push({declaration: path, tests});
+      look(path, binding, null);
+    },
+    VariableDeclarator(path) {
+      const assignment = assignedEmptyFunction(path);
+      if (assignment) look(assignment, path.scope.getBinding(path.node.id.name), path);
     },
   });
   return found;
@@ -155,10 +221,25 @@ export function removeUncalledFunctions(ast, names) {
     freshScopes();
     const programPath = programPathOf(ast);
     const declarations = [];
+    const assigned = [];
     programPath.traverse({
       FunctionDeclaration(path) {
         if (names.has(path.node.id.name) && Array.isArray(path.container)) {
           declarations.push(path);
+        }
+      },
+      // `var dead; dead = function () {...};`, as the high preset writes it.
+      VariableDeclarator(path) {
+        if (!t.isIdentifier(path.node.id) || !names.has(path.node.id.name) || path.node.init) {
+          return;
+        }
+        const binding = path.scope.getBinding(path.node.id.name);
+        const assignment = binding && binding.path === path &&
+            binding.constantViolations.length === 1 && binding.constantViolations[0];
+        if (assignment && !binding.referenced &&
+            assignment.isAssignmentExpression({operator: '='}) &&
+            t.isFunction(assignment.node.right) && assignment.parentPath.isExpressionStatement()) {
+          assigned.push({declarator: path, statement: assignment.parentPath});
         }
       },
     });
@@ -168,6 +249,14 @@ export function removeUncalledFunctions(ast, names) {
         removed += 1;
         again = true;
       }
+    }
+    for (const {declarator, statement} of assigned) {
+      if (statement.removed || declarator.removed) continue;
+      statement.remove();
+      if (declarator.parentPath.node.declarations.length === 1) declarator.parentPath.remove();
+      else declarator.remove();
+      removed += 1;
+      again = true;
     }
     if (again) treeChanged();
   }
@@ -181,7 +270,7 @@ export function removeOpaquePredicates(ast, called) {
   const found = alwaysFalse(programPath);
   if (!found.length) return 0;
   let changes = 0;
-  for (const {declaration, tests} of found) {
+  for (const {declaration, declarator, tests} of found) {
     for (const test of tests) {
       const parent = test.parentPath;
       const statement = test.findParent((p) => p.isStatement());
@@ -198,6 +287,10 @@ export function removeOpaquePredicates(ast, called) {
       changes += 1;
     }
     declaration.remove();
+    if (declarator) {
+      if (declarator.parentPath.node.declarations.length === 1) declarator.parentPath.remove();
+      else declarator.remove();
+    }
   }
   treeChanged();
   changes += removeUncalledFunctions(ast, called);

@@ -741,6 +741,16 @@ TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
        "js-confuser",
        kTally,
        {"plain", "large", "none"}},
+      // With the program flattened, the empty function is given by an
+      // assignment (`dummy = function () { return undefined; }`), and so
+      // are the functions only the tests called.
+      {"predicates and dead code, flattened",
+       "js-confuser",
+       R"({"opaquePredicates": true, "deadCode": true,)"
+       R"( "controlFlowFlattening": true, "seed": 2})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"}},
       // The slots' names come from an array of repeated literals, and the
       // strings from the concealed ones.
       {"all three with concealed strings and repeated literals",
