@@ -160,6 +160,33 @@ export function propertyKey(property) {
   return undefined;
 }
 
+// Whether a value is made without running any code: literals, functions,
+// `undefined`, and arrays and objects of them.
+function inert(value) {
+  if (!value || (t.isLiteral(value) && !t.isTemplateLiteral(value)) || t.isFunction(value) ||
+      t.isIdentifier(value, {name: 'undefined'})) {
+    return true;
+  }
+  if (t.isUnaryExpression(value) && ['-', '+', '!', 'void'].includes(value.operator)) {
+    return t.isNumericLiteral(value.argument) || t.isBooleanLiteral(value.argument);
+  }
+  if (t.isArrayExpression(value)) return value.elements.every((e) => e === null || inert(e));
+  return t.isObjectExpression(value) && value.properties.every((p) =>
+    t.isObjectProperty(p) && !p.computed && inert(p.value));
+}
+
+// Whether a statement runs no code when it is reached: declarations, and
+// assignments of such values to names.
+export function runsNothing(node) {
+  if (t.isFunctionDeclaration(node) || t.isEmptyStatement(node)) return true;
+  if (t.isVariableDeclaration(node)) {
+    return node.declarations.every((d) => t.isIdentifier(d.id) && inert(d.init));
+  }
+  return t.isExpressionStatement(node) &&
+      t.isAssignmentExpression(node.expression, {operator: '='}) &&
+      t.isIdentifier(node.expression.left) && inert(node.expression.right);
+}
+
 // Code for `node`; strings and names keep the characters they hold.
 export function generate(node, compact) {
   return generator(node, {

@@ -3,7 +3,9 @@
 // holds them (`var h = {'k': __Ox123e8d}; h['k'][0x1]`): each read becomes
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
-import { freshScopes, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
+import {
+  freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+} from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -142,33 +144,6 @@ function mayInline(ast) {
         (arrays.has(name) && node.computed &&
          (t.isNumericLiteral(node.property) || t.isStringLiteral(node.property)));
   });
-}
-
-// Whether a value is made without running any code: literals, functions,
-// and arrays and objects of them.
-function inert(value) {
-  if (!value || isLiteral(value) || t.isFunction(value) ||
-      t.isIdentifier(value, {name: 'undefined'})) {
-    return true;
-  }
-  if (t.isUnaryExpression(value) && ['-', '+', '!'].includes(value.operator)) {
-    return t.isNumericLiteral(value.argument) || t.isBooleanLiteral(value.argument);
-  }
-  if (t.isArrayExpression(value)) return value.elements.every((e) => e === null || inert(e));
-  return t.isObjectExpression(value) && value.properties.every((p) =>
-    t.isObjectProperty(p) && !p.computed && inert(p.value));
-}
-
-// Whether a statement runs no code when it is reached: declarations, and
-// assignments of such values.
-function runsNothing(node) {
-  if (t.isFunctionDeclaration(node) || t.isEmptyStatement(node)) return true;
-  if (t.isVariableDeclaration(node)) {
-    return node.declarations.every((d) => t.isIdentifier(d.id) && inert(d.init));
-  }
-  return t.isExpressionStatement(node) &&
-      t.isAssignmentExpression(node.expression, {operator: '='}) &&
-      t.isIdentifier(node.expression.left) && inert(node.expression.right);
 }
 
 // Strings, numbers and something else (`undefined`, a boolean, null) in one

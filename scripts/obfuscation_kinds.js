@@ -1,6 +1,8 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
-import { freshScopes, t, traverse, treeChanged, walkNodes } from './babel.js';
+import {
+  freshScopes, programPathOf, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+} from './babel.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
 
@@ -96,6 +98,85 @@ function isStampCheck(statement) {
     },
   });
   return stamped && !touches;
+}
+
+// The names js-confuser gives its helpers: the tables and functions of its
+// control-flow flattening, its global lookup, its compressed strings.
+const CONFUSER_HELPER = /^__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/;
+
+// js-confuser's helpers declared at the top of the program that nothing
+// uses any more (what used them was undone); gives how many went.
+export function removeConfuserHelpers(ast) {
+  let removed = 0;
+  for (let again = true; again;) {
+    again = false;
+    freshScopes();
+    const programPath = programPathOf(ast);
+    for (const statement of programPath.get('body')) {
+      const declared = statement.isFunctionDeclaration() ? [statement]
+          : statement.isVariableDeclaration() ? statement.get('declarations') : [];
+      for (const path of declared) {
+        const id = path.node.id;
+        if (!t.isIdentifier(id) || !CONFUSER_HELPER.test(id.name)) continue;
+        const binding = programPath.scope.getBinding(id.name);
+        if (!binding || binding.path !== path || binding.referenced ||
+            binding.constantViolations.some((v) => v !== path) ||
+            (path.isVariableDeclarator() &&
+             !runsNothing(t.variableDeclaration('var', [path.node])))) {
+          continue;
+        }
+        path.remove();
+        removed += 1;
+        again = true;
+      }
+    }
+    if (again) treeChanged();
+  }
+  return removed;
+}
+
+// Variables of functions that nothing reads or writes, given a value that
+// runs no code (a literal, an array of them, a function), and functions
+// declared in functions that nothing calls: js-confuser's tables and
+// helpers (also renamed) once what used them was undone. Not the
+// program's own variables, which other scripts may read, nor anything
+// in code that calls eval or uses with; gives how many went.
+export function removeUnusedLocals(ast) {
+  if (someNode(ast, (node) => t.isWithStatement(node) ||
+      (t.isIdentifier(node, {name: 'eval'})))) {
+    return 0;
+  }
+  let removed = 0;
+  for (let again = true; again;) {
+    again = false;
+    freshScopes();
+    traverse(ast, {
+      'VariableDeclarator|FunctionDeclaration'(path) {
+        const id = path.node.id;
+        if (!t.isIdentifier(id)) return;
+        const binding = path.scope.getBinding(id.name);
+        if (!binding || binding.path !== path || binding.scope.path.isProgram() ||
+            !['var', 'let', 'const', 'hoisted'].includes(binding.kind) || binding.referenced ||
+            binding.constantViolations.length) {
+          return;
+        }
+        if (path.isVariableDeclarator() &&
+            !runsNothing(t.variableDeclaration('var', [path.node]))) {
+          return;
+        }
+        // A function declared in a block is seen outside it in sloppy code.
+        if (path.isFunctionDeclaration() && !(Array.isArray(path.container) &&
+            path.parentPath.isBlockStatement() && path.parentPath.parentPath.isFunction())) {
+          return;
+        }
+        path.remove();
+        removed += 1;
+        again = true;
+      },
+    });
+    if (again) treeChanged();
+  }
+  return removed;
 }
 
 // Variables that hold only a stamp (`var version_ = 'jsjiami.com.v7'`, v6's

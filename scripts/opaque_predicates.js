@@ -21,7 +21,7 @@
 // branches that never run; a test that only calls functions of its own
 // goes here, with those functions when nothing else names them, and so does
 // the empty function once no test is left.
-import { freshScopes, programPathOf, t, treeChanged } from './babel.js';
+import { freshScopes, programPathOf, runsNothing, t, treeChanged } from './babel.js';
 
 function emptyFunction(path) {
   const node = path.node;
@@ -59,21 +59,6 @@ function namedElsewhere(key, uses, {names, strings}) {
     if (text.includes(key)) holding += 1;
   }
   return holding !== uses;
-}
-
-// Whether a statement runs no code when it is reached: declarations, and
-// assignments of functions and literals to names.
-function runsNothing(node) {
-  if (t.isFunctionDeclaration(node) || t.isEmptyStatement(node)) return true;
-  const inert = (value) => !value || t.isFunction(value) || t.isLiteral(value) ||
-      t.isIdentifier(value, {name: 'undefined'}) ||
-      (t.isUnaryExpression(value, {operator: 'void'}) && t.isLiteral(value.argument));
-  if (t.isVariableDeclaration(node)) {
-    return node.declarations.every((d) => t.isIdentifier(d.id) && inert(d.init));
-  }
-  return t.isExpressionStatement(node) &&
-      t.isAssignmentExpression(node.expression, {operator: '='}) &&
-      t.isIdentifier(node.expression.left) && inert(node.expression.right);
 }
 
 // `return;`, `return undefined;`, `return void 0;`.

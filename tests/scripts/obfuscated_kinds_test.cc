@@ -472,6 +472,9 @@ TEST(ObfuscatedKindsTest, JsConfuserFlatteningComesBackInOrder) {
     ASSERT_TRUE(HasStateMachine(obfuscated));
     const std::string decoded = ExpectDecoded(sample, obfuscated, expected);
     EXPECT_FALSE(HasStateMachine(decoded)) << BytesToEditorUtf8(decoded);
+    // The machines' tables and helpers go with them.
+    EXPECT_EQ(decoded.find("__p_"), std::string::npos)
+        << BytesToEditorUtf8(decoded);
   }
 }
 
