@@ -1,7 +1,7 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
 import {
-  freshScopes, programPathOf, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+  freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
@@ -104,43 +104,13 @@ function isStampCheck(statement) {
 // control-flow flattening, its global lookup, its compressed strings.
 const CONFUSER_HELPER = /^__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/;
 
-// js-confuser's helpers declared at the top of the program that nothing
-// uses any more (what used them was undone); gives how many went.
-export function removeConfuserHelpers(ast) {
-  let removed = 0;
-  for (let again = true; again;) {
-    again = false;
-    freshScopes();
-    const programPath = programPathOf(ast);
-    for (const statement of programPath.get('body')) {
-      const declared = statement.isFunctionDeclaration() ? [statement]
-          : statement.isVariableDeclaration() ? statement.get('declarations') : [];
-      for (const path of declared) {
-        const id = path.node.id;
-        if (!t.isIdentifier(id) || !CONFUSER_HELPER.test(id.name)) continue;
-        const binding = programPath.scope.getBinding(id.name);
-        if (!binding || binding.path !== path || binding.referenced ||
-            binding.constantViolations.some((v) => v !== path) ||
-            (path.isVariableDeclarator() &&
-             !runsNothing(t.variableDeclaration('var', [path.node])))) {
-          continue;
-        }
-        path.remove();
-        removed += 1;
-        again = true;
-      }
-    }
-    if (again) treeChanged();
-  }
-  return removed;
-}
-
 // Variables of functions that nothing reads or writes, given a value that
 // runs no code (a literal, an array of them, a function), and functions
 // declared in functions that nothing calls: js-confuser's tables and
-// helpers (also renamed) once what used them was undone. Not the
-// program's own variables, which other scripts may read, nor anything
-// in code that calls eval or uses with; gives how many went.
+// helpers (also renamed) once what used them was undone. Of the program's
+// own variables, which other scripts may read, only js-confuser's helpers
+// by their names; nothing in code that calls eval or uses with. Gives how
+// many went.
 export function removeUnusedLocals(ast) {
   if (someNode(ast, (node) => t.isWithStatement(node) ||
       (t.isIdentifier(node, {name: 'eval'})))) {
@@ -155,7 +125,8 @@ export function removeUnusedLocals(ast) {
         const id = path.node.id;
         if (!t.isIdentifier(id)) return;
         const binding = path.scope.getBinding(id.name);
-        if (!binding || binding.path !== path || binding.scope.path.isProgram() ||
+        if (!binding || binding.path !== path ||
+            (binding.scope.path.isProgram() && !CONFUSER_HELPER.test(id.name)) ||
             !['var', 'let', 'const', 'hoisted'].includes(binding.kind) || binding.referenced ||
             binding.constantViolations.length) {
           return;
@@ -166,7 +137,8 @@ export function removeUnusedLocals(ast) {
         }
         // A function declared in a block is seen outside it in sloppy code.
         if (path.isFunctionDeclaration() && !(Array.isArray(path.container) &&
-            path.parentPath.isBlockStatement() && path.parentPath.parentPath.isFunction())) {
+            (path.parentPath.isProgram() ||
+             (path.parentPath.isBlockStatement() && path.parentPath.parentPath.isFunction())))) {
           return;
         }
         path.remove();

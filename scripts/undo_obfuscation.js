@@ -13,7 +13,7 @@ import { inlineGetterArguments } from './getter_arguments.js';
 import { foldLiterals } from './literal_folding.js';
 import { unmaskVariables } from './masked_variables.js';
 import {
-  countHiddenStrings, obfuscationKind, removeConfuserHelpers, removeStamps, removeUnusedLocals,
+  countHiddenStrings, obfuscationKind, removeStamps, removeUnusedLocals,
 } from './obfuscation_kinds.js';
 import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predicates.js';
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
@@ -360,7 +360,7 @@ function runPasses(ast, context) {
     // A dispatcher that kept decoders of its own among its parameters is
     // known by its shape once they are gone.
     if (spent && survey(ast).dispatchers) changes += undoDispatchers(ast);
-    changes += removeConfuserHelpers(ast) + removeUnusedLocals(ast);
+    changes += removeUnusedLocals(ast);
   }
   changes += removeStamps(ast);
   return changes;
