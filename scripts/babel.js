@@ -162,7 +162,7 @@ export function propertyKey(property) {
 
 // Whether a value is made without running any code: literals, functions,
 // `undefined`, and arrays and objects of them.
-function inert(value) {
+export function inert(value) {
   if (!value || (t.isLiteral(value) && !t.isTemplateLiteral(value)) || t.isFunction(value) ||
       t.isIdentifier(value, {name: 'undefined'})) {
     return true;

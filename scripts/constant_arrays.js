@@ -24,22 +24,25 @@ const OTHER_READ = -2;
 const MANY_LITERAL_READS = 10;
 const NOT_A_READ = -1;
 
-function readIndex(reference, length) {
+// Whether a reference is the array in `array[key]` read for its value: not
+// a target (written, deleted, counted up) nor called as a method.
+export function readsElement(reference) {
   const parent = reference.parentPath;
   if (!parent.isMemberExpression() || reference.key !== 'object' ||
       !parent.node.computed) {
-    return NOT_A_READ;
+    return false;
   }
   const outer = parent.parentPath;
-  // Not a target: written, deleted, counted up or called as a method.
-  if ((outer.isAssignmentExpression() && parent.key === 'left') ||
+  return !((outer.isAssignmentExpression() && parent.key === 'left') ||
       outer.isUpdateExpression() ||
       (outer.isUnaryExpression({operator: 'delete'})) ||
       (outer.isCallExpression() && parent.key === 'callee') ||
-      outer.isForXStatement() && parent.key === 'left') {
-    return NOT_A_READ;
-  }
-  const property = parent.node.property;
+      outer.isForXStatement() && parent.key === 'left');
+}
+
+function readIndex(reference, length) {
+  if (!readsElement(reference)) return NOT_A_READ;
+  const property = reference.parentPath.node.property;
   let index = OTHER_READ;
   if (t.isNumericLiteral(property)) index = property.value;
   if (t.isStringLiteral(property) && /^(0|[1-9]\d*)$/.test(property.value)) {

@@ -36,16 +36,16 @@
 import { freshScopes, generate, memberName, programPathOf, someNode, t, traverse, treeChanged } from './babel.js';
 import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
 
-// The dispatcher's code with its names numbered ($1 name, $2 flag, $3
-// returnType, $4 lengths, $5 output, $6 fns, $7 payload, $12 the length
-// helper, $13 cache) and its strings numbered (S0 clear, S1 reference, S2
-// object, S3 the object's property), as written and as minified.
 // The output's first value, as it is written: `undefined`, `void 0` or
 // `void 0x0`, one form here.
 function canonical(code) {
   return code.replace(/\$5=(?:undefined|void 0(?:x0)?);/, '$5=void 0;');
 }
 
+// The dispatcher's code with its names numbered ($1 name, $2 flag, $3
+// returnType, $4 lengths, $5 output, $6 fns, $7 payload, $12 the length
+// helper, $13 cache) and its strings numbered (S0 clear, S1 reference, S2
+// object, S3 the object's property), as written and as minified.
 const DISPATCHER_CODES = new Set([
   'function D($1,$2,$3,$4={}){var $5;var $6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
       'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);};' +

@@ -1,7 +1,7 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
 import {
-  freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+  freshScopes, inert, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
@@ -131,10 +131,7 @@ export function removeUnusedLocals(ast) {
             binding.constantViolations.length) {
           return;
         }
-        if (path.isVariableDeclarator() &&
-            !runsNothing(t.variableDeclaration('var', [path.node]))) {
-          return;
-        }
+        if (path.isVariableDeclarator() && !inert(path.node.init)) return;
         // A function declared in a block is seen outside it in sloppy code.
         if (path.isFunctionDeclaration() && !(Array.isArray(path.container) &&
             (path.parentPath.isProgram() ||

@@ -69,24 +69,41 @@ function returnsNothing(statement, scope) {
       (t.isUnaryExpression(value, {operator: 'void'}) && t.isLiteral(value.argument));
 }
 
+// `var f; ... f = function () {...};`, as the high preset writes a
+// function: {binding, assignment, statement} for the declarator at `path`
+// of a variable given a function by that one statement, or null.
+function assignedFunction(path) {
+  const id = path.node.id;
+  if (!t.isIdentifier(id) || path.node.init) return null;
+  const binding = path.scope.getBinding(id.name);
+  if (!binding || binding.path !== path || binding.constantViolations.length !== 1) return null;
+  const assignment = binding.constantViolations[0];
+  const statement = assignment.parentPath;
+  if (!assignment.isAssignmentExpression({operator: '='}) || !statement.isExpressionStatement() ||
+      !t.isFunction(assignment.node.right)) {
+    return null;
+  }
+  return {binding, assignment, statement};
+}
+
+// A variable's declarator, with its declaration where it declares nothing
+// else.
+function removeDeclarator(declarator) {
+  if (declarator.parentPath.node.declarations.length === 1) declarator.parentPath.remove();
+  else declarator.remove();
+}
+
 // `var dummy; ... dummy = function () { return; };`, as the high preset
 // writes the empty function: the statement that gives it, where nothing
 // can run before it (every statement before it in its body runs nothing),
 // or null.
 function assignedEmptyFunction(path) {
-  const id = path.node.id;
-  if (!t.isIdentifier(id) || path.node.init) return null;
-  const binding = path.scope.getBinding(id.name);
-  if (!binding || binding.path !== path || binding.kind !== 'var' ||
-      binding.constantViolations.length !== 1) {
-    return null;
-  }
-  const assignment = binding.constantViolations[0];
-  const statement = assignment.parentPath;
+  const assigned = assignedFunction(path);
+  if (!assigned) return null;
+  const {binding, assignment, statement} = assigned;
   const fn = assignment.node.right;
-  if (!assignment.isAssignmentExpression({operator: '='}) || !statement.isExpressionStatement() ||
-      !t.isFunctionExpression(fn) || fn.params.length || fn.async || fn.generator ||
-      fn.body.directives.length || !(fn.body.body.length === 0 ||
+  if (binding.kind !== 'var' || !t.isFunctionExpression(fn) || fn.params.length || fn.async ||
+      fn.generator || fn.body.directives.length || !(fn.body.body.length === 0 ||
         (fn.body.body.length === 1 && returnsNothing(fn.body.body[0], assignment.scope)))) {
     return null;
   }
@@ -215,16 +232,10 @@ export function removeUncalledFunctions(ast, names) {
       },
       // `var dead; dead = function () {...};`, as the high preset writes it.
       VariableDeclarator(path) {
-        if (!t.isIdentifier(path.node.id) || !names.has(path.node.id.name) || path.node.init) {
-          return;
-        }
-        const binding = path.scope.getBinding(path.node.id.name);
-        const assignment = binding && binding.path === path &&
-            binding.constantViolations.length === 1 && binding.constantViolations[0];
-        if (assignment && !binding.referenced &&
-            assignment.isAssignmentExpression({operator: '='}) &&
-            t.isFunction(assignment.node.right) && assignment.parentPath.isExpressionStatement()) {
-          assigned.push({declarator: path, statement: assignment.parentPath});
+        if (!t.isIdentifier(path.node.id) || !names.has(path.node.id.name)) return;
+        const found = assignedFunction(path);
+        if (found && !found.binding.referenced) {
+          assigned.push({declarator: path, statement: found.statement});
         }
       },
     });
@@ -238,8 +249,7 @@ export function removeUncalledFunctions(ast, names) {
     for (const {declarator, statement} of assigned) {
       if (statement.removed || declarator.removed) continue;
       statement.remove();
-      if (declarator.parentPath.node.declarations.length === 1) declarator.parentPath.remove();
-      else declarator.remove();
+      removeDeclarator(declarator);
       removed += 1;
       again = true;
     }
@@ -272,10 +282,7 @@ export function removeOpaquePredicates(ast, called) {
       changes += 1;
     }
     declaration.remove();
-    if (declarator) {
-      if (declarator.parentPath.node.declarations.length === 1) declarator.parentPath.remove();
-      else declarator.remove();
-    }
+    if (declarator) removeDeclarator(declarator);
   }
   treeChanged();
   changes += removeUncalledFunctions(ast, called);

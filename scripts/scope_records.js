@@ -45,7 +45,7 @@ function scopeObject(node) {
       return null;
     }
   }
-  return {made, passed, assigned: []};
+  return {made, passed};
 }
 
 // Whether `node` has the shape of a scope object.
@@ -139,8 +139,7 @@ function recordUses(objects) {
     if (!binding || binding.path !== object.path || binding.constantViolations.length) {
       return null;
     }
-    const keys = new Set([...object.shape.made, ...object.shape.assigned,
-      ...object.shape.passed.map((p) => p.key)]);
+    const keys = new Set([...object.owned.keys(), ...object.shape.passed.map((p) => p.key)]);
     for (const ref of binding.referencePaths) {
       const record = ref.parentPath;
       if (!record.isMemberExpression() || ref.key !== 'object') return null;
@@ -287,7 +286,6 @@ export function unpackScopeRecords(ast) {
     const object = objects.get(made.from);
     if (object.owned.has(made.key)) return 0;
     object.owned.set(made.key, made);
-    object.shape.assigned.push(made.key);
   }
   // A record handed on that nothing makes (what made it was dropped with
   // code that never ran) holds nothing: it is only handed on, or reading
@@ -299,8 +297,9 @@ export function unpackScopeRecords(ast) {
   // record.
   const taken = allNames(programPath);
   const names = new Map();  // owner -> key and variable -> name
-  const declared = new Map();
   const nameOf = (use) => names.get(use.owner).get(use.key + '\u0000' + use.variable);
+  // The names each owner declares, in the order they came.
+  const declared = (owner) => [...(names.get(owner) || new Map()).values()];
   for (const use of uses) {
     if (!names.has(use.owner)) names.set(use.owner, new Map());
     const id = use.key + '\u0000' + use.variable;
@@ -309,8 +308,6 @@ export function unpackScopeRecords(ast) {
       if (taken.has(name)) name = programPath.scope.generateUid(name);
       taken.add(name);
       names.get(use.owner).set(id, name);
-      if (!declared.has(use.owner)) declared.set(use.owner, []);
-      declared.get(use.owner).push(name);
     }
   }
   const functions = new Set();
@@ -327,7 +324,7 @@ export function unpackScopeRecords(ast) {
     }
   }
   for (const owner of blockRecords) {
-    const variables = declared.get(owner) || [];
+    const variables = declared(owner);
     if (variables.length) {
       owner.path.replaceWith(t.variableDeclaration('var',
           variables.map((name) => t.variableDeclarator(t.identifier(name)))));
@@ -336,7 +333,7 @@ export function unpackScopeRecords(ast) {
     }
   }
   for (const object of objects.values()) {
-    const variables = declared.get(object) || [];
+    const variables = declared(object);
     const declaration = object.path.parentPath;
     const statement = t.variableDeclaration('var',
         variables.map((name) => t.variableDeclarator(t.identifier(name))));

@@ -23,6 +23,7 @@
 // (js-confuser's global concealing): its calls become the objects' names.
 import { freshScopes, generate, t, traverse, treeChanged, walkNodes } from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
+import { readsElement } from './constant_arrays.js';
 
 // A function called more often than this with literal arguments is worth a
 // sandbox run even when fewer than half of its calls have literals.
@@ -402,19 +403,7 @@ function readOnlyArray(binding) {
       array = binding.constantViolations[0].node.right;
     }
   }
-  if (!t.isArrayExpression(array) ||
-      !binding.referencePaths.every((ref) => {
-        const member = ref.parentPath;
-        if (!member.isMemberExpression() || ref.key !== 'object' || !member.node.computed) {
-          return false;
-        }
-        const outer = member.parentPath;
-        return !(outer.isAssignmentExpression() && member.key === 'left') &&
-            !outer.isUpdateExpression() && !outer.isUnaryExpression({operator: 'delete'}) &&
-            !(outer.isCallExpression() && member.key === 'callee');
-      })) {
-    array = null;
-  }
+  if (!t.isArrayExpression(array) || !binding.referencePaths.every(readsElement)) array = null;
   readOnlyArrays.set(binding, array);
   return array;
 }

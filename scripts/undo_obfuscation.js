@@ -381,7 +381,7 @@ export async function undoObfuscation(code, options) {
   // `shapes` counts js-confuser's masked functions and constant tests
   // undone; `neverCalled` names the functions only such tests called.
   const context = {sandbox, kind, decoderNames: new Set(), sliceNodes: new Set(), decoded: 0,
-                   shapes: 0, neverCalled: new Set(), lockHelpers: new Set(), failures: []};
+                   shapes: 0, neverCalled: new Set(), lockHelpers: new Set()};
   let text = code;
   let changed = false;
   // Webcrack knows javascript-obfuscator's own output best. What jsjiami
@@ -431,6 +431,6 @@ export async function undoObfuscation(code, options) {
     decoded: context.decoded,
     remaining,
     machines,
-    failures: [...context.failures, ...failedDecoders(context)],
+    failures: failedDecoders(context),
   };
 }
