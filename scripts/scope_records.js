@@ -78,16 +78,15 @@ function findScopeObjects(programPath) {
 // Everything the program names, for new names that meet none of them.
 function allNames(programPath) {
   const names = new Set();
-  programPath.traverse({
-    Identifier(path) {
-      // Not the names of members and keys.
-      const parent = path.parent;
-      if ((t.isMemberExpression(parent) && path.key === 'property' && !parent.computed) ||
-          (t.isObjectProperty(parent) && path.key === 'key' && !parent.computed)) {
-        return;
-      }
-      names.add(path.node.name);
-    },
+  walkNodes(programPath.node, (node, ancestors) => {
+    if (!t.isIdentifier(node)) return;
+    // Not the names of members and keys.
+    const parent = ancestors[ancestors.length - 1];
+    if ((t.isMemberExpression(parent) && parent.property === node && !parent.computed) ||
+        (t.isObjectProperty(parent) && parent.key === node && !parent.computed)) {
+      return;
+    }
+    names.add(node.name);
   });
   return names;
 }

@@ -21,7 +21,7 @@
 // that one's strings are in place (it is then no decoder at all). A small
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
-import { freshScopes, generate, t, traverse, treeChanged, walkNodes } from './babel.js';
+import { freshScopes, generate, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
 import { readsElement } from './constant_arrays.js';
 
@@ -491,22 +491,109 @@ function runCalls(slice, groups, sandbox, inside = []) {
     if (!byName.has(name)) byName.set(name, []);
     byName.get(name).push(binding);
   }
+  const twice = [...byName].filter(([, bindings]) => bindings.length > 1);
+  const undo = twice.length ? renameInSlice(slice, twice) || renameEverywhere(twice) : () => {};
+  try {
+    return runRenamedCalls(slice, groups, sandbox, inside);
+  } finally {
+    undo();
+  }
+}
+
+// Only the slice's statements are written out, so only there must the names
+// differ: the nodes each binding knows as its own take its new name, where
+// every variable in the slice that is one of those bindings is one of them.
+// (Babel's own renaming walks the whole scope, the program for a top-level
+// name, twice per name.) Gives how to put the names back, or null where the
+// bindings' records miss a variable.
+function renameInSlice(slice, twice) {
+  const owner = new Map();
+  let shared = false;
+  const own = (node, binding) => {
+    if (owner.has(node) && owner.get(node) !== binding) shared = true;
+    owner.set(node, binding);
+  };
+  for (const [name, bindings] of twice) {
+    for (const binding of bindings) {
+      own(binding.identifier, binding);
+      for (const ref of binding.referencePaths) own(ref.node, binding);
+      for (const violation of binding.constantViolations) {
+        for (const id of violation.getBindingIdentifiers(true)[name] || []) own(id, binding);
+      }
+    }
+  }
+  // Records of one variable worked out at two times.
+  if (shared) return null;
+  const names = new Set(twice.map(([name]) => name));
+  // The scopes of the names renamed, by their nodes: a walk may meet
+  // records worked out anew since the bindings were.
+  const blocks = new Set(twice.flatMap(([, bindings]) => bindings.map((b) => b.scope.block)));
+  const other = (node, parent) =>
+    t.isIdentifier(node) && names.has(node.name) && !owner.has(node) &&
+        !namesNoVariable(node, parent);
+  // Such a name may be another variable, declared inside the slice's code:
+  // only the statements where one stands are walked with scopes.
+  const missed = (statement) => {
+    const stands = someNode(statement.node,
+                            (node, ancestors) => other(node, ancestors[ancestors.length - 1]));
+    if (!stands) return false;
+    let found = false;
+    statement.traverse({
+      Identifier(path) {
+        if (!other(path.node, path.parent)) return;
+        const binding = path.scope.getBinding(path.node.name);
+        if (!binding || blocks.has(binding.scope.block)) {
+          found = true;
+          path.stop();
+        }
+      },
+    });
+    return found;
+  };
+  if (slice.ordered().some(missed)) return null;
   const renamed = [];
-  for (const [name, bindings] of byName) {
-    if (bindings.length < 2) continue;
+  for (const [name, bindings] of twice) {
+    for (const binding of bindings.slice(1)) {
+      const fresh = binding.scope.generateUid(name);
+      for (const [node, of] of owner) {
+        if (of !== binding) continue;
+        node.name = fresh;
+        renamed.push([node, name]);
+      }
+    }
+  }
+  return () => {
+    for (const [node, name] of renamed) node.name = name;
+  };
+}
+
+// A member's, key's or label's name, not a variable's.
+function namesNoVariable(node, parent) {
+  if (!parent) return false;
+  if (t.isMemberExpression(parent) || t.isOptionalMemberExpression(parent)) {
+    return parent.property === node && !parent.computed;
+  }
+  if (t.isObjectProperty(parent) || t.isObjectMethod(parent) || t.isClassMethod(parent) ||
+      t.isClassProperty(parent)) {
+    return parent.key === node && !parent.computed;
+  }
+  return t.isLabeledStatement(parent) || t.isBreakStatement(parent) ||
+      t.isContinueStatement(parent);
+}
+
+// Babel's own renaming, of every node of each scope whose binding it is.
+function renameEverywhere(twice) {
+  const renamed = [];
+  for (const [name, bindings] of twice) {
     for (const binding of bindings.slice(1)) {
       const fresh = binding.scope.generateUid(name);
       binding.scope.rename(name, fresh);
       renamed.push([binding, name, fresh]);
     }
   }
-  try {
-    return runRenamedCalls(slice, groups, sandbox, inside);
-  } finally {
-    for (const [binding, name, fresh] of renamed.reverse()) {
-      binding.scope.rename(fresh, name);
-    }
-  }
+  return () => {
+    for (const [binding, name, fresh] of renamed.reverse()) binding.scope.rename(fresh, name);
+  };
 }
 
 function runRenamedCalls(slice, groups, sandbox, inside) {
