@@ -33,13 +33,19 @@
 // the cache is one of these shapes and no function reads `this`,
 // `arguments` or the dispatcher's own variables; otherwise all stays.
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
-import { freshScopes, generate, memberName, programPathOf, someNode, t, traverse, treeChanged } from './babel.js';
+import {
+  freshScopes, generate, memberName, programPathOf, runsNothing, someNode, t, traverse, treeChanged,
+} from './babel.js';
+import { declareUnpacking, unmaskCalledBare } from './masked_variables.js';
 import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
 
-// The output's first value, as it is written: `undefined`, `void 0` or
-// `void 0x0`, one form here.
+// The output's first value, as it is written (`undefined`, `void 0` or
+// `void 0x0`), and its return, as an if or as a conditional: one form
+// here.
 function canonical(code) {
-  return code.replace(/\$5=(?:undefined|void 0(?:x0)?);/, '$5=void 0;');
+  return code.replace(/\$5=(?:undefined|void 0(?:x0)?);/, '$5=void 0;')
+      .replace(/if\(\$3==="S(\d)"\)\{return\{S(\d):\$5\};\}else\{return \$5;\}\}$/,
+               'return $$3==="S$1"?{S$2:$$5}:$$5;}');
 }
 
 // The dispatcher's code with its names numbered ($1 name, $2 flag, $3
@@ -64,6 +70,23 @@ const DISPATCHER_CODES = new Set([
       'function $8(){var $9=function(...$10){$7=$10;return $6[$1].apply(this);},$11;' +
       '$11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
       'else{$5=$6[$1]();}return $3==="S2"?{S3:$5}:$5;}',
+  // Its variables moved among the parameters, the function that makes a
+  // wrapper masked, and unmasked.
+  'function D($1,$2,$3,$4={},$5,$6){$5=void 0;$6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
+      'function $8(){var $9;$9=function(...$10){$7=$10;return $6[$1].apply(this);};' +
+      'var $11=$4[$1];if($11){$12($9,$11);}return $9;}$5=$13[$1]||($13[$1]=$8());}' +
+      'else{$5=$6[$1]();}if($3==="S2"){return{S3:$5};}else{return $5;}}',
+  // Flattened: its variables declared first and given their values after,
+  // the function that makes a wrapper given to a variable.
+  'function D($1,$2,$3,$4={}){var $5,$6;$5=void 0;$6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
+      'var $8;$8=function(){var $9,$10;$9=function(...$11){$7=$11;return $6[$1].apply(this);};' +
+      '$10=$4[$1];if($10){$12($9,$10);}return $9;};$5=$13[$1]||($13[$1]=$8());}' +
+      'else{$5=$6[$1]();}if($3==="S2"){return{S3:$5};}else{return $5;}}',
+  // The same with the function that makes a wrapper masked, and unmasked.
+  'function D($1,$2,$3,$4={}){var $5,$6;$5=void 0;$6={};if($2==="S0"){$7=[];}if($2==="S1"){' +
+      'var $8;$8=function(){var $9;$9=function(...$10){$7=$10;return $6[$1].apply(this);};' +
+      'var $11=$4[$1];if($11){$12($9,$11);}return $9;};$5=$13[$1]||($13[$1]=$8());}' +
+      'else{$5=$6[$1]();}if($3==="S2"){return{S3:$5};}else{return $5;}}',
 ].map(canonical));
 
 function keyName(node) {
@@ -84,12 +107,20 @@ function functionTable(node) {
     const key = keyName(property.key);
     const fn = property.value;
     if (key === undefined || table.has(key) || !t.isFunctionExpression(fn) || fn.id ||
-        !fn.params.every(isMovedVariable) || fn.async || fn.generator) {
+        !(fn.params.every(isMovedVariable) || isMasked(fn)) || fn.async || fn.generator) {
       return null;
     }
     table.set(key, property);
   }
   return table;
+}
+
+// `function (...slots)`: a function of the table whose variables were
+// masked as one array (see masked_variables.js). The dispatcher calls its
+// functions without arguments, so every slot is a variable.
+function isMasked(fn) {
+  return fn.params.length === 1 && t.isRestElement(fn.params[0]) &&
+      t.isIdentifier(fn.params[0].argument);
 }
 
 // `lengths = {key: 2, ...}`: its numbers only.
@@ -566,24 +597,101 @@ function removeUnusedHelper(programPath, name) {
   binding.path.remove();
 }
 
+// `d = function (name, flag, returnType, lengths = {}) {...};`, as flattened
+// code gives functions to its `var`s: the function of the dispatcher's
+// shape as `function d(...) {...}`, or null.
+function assignedDispatcher(node) {
+  if (!t.isExpressionStatement(node)) return null;
+  const assignment = node.expression;
+  if (!t.isAssignmentExpression(assignment, {operator: '='}) ||
+      !t.isIdentifier(assignment.left) || !t.isFunctionExpression(assignment.right) ||
+      assignment.right.id) {
+    return null;
+  }
+  const fn = assignment.right;
+  const declared = t.functionDeclaration(t.identifier(assignment.left.name), fn.params, fn.body,
+                                         fn.generator, fn.async);
+  return tableOf(declared) ? declared : null;
+}
+
+// Such an assignment becomes the declaration where it is the variable's
+// only value and stands in the block that declares the variable, after
+// statements that run nothing: nothing can read the variable before it
+// (an assigned function takes the variable's name as a declared one has
+// its own). Gives how many did.
+function declareAssignedDispatchers(programPath) {
+  const found = [];
+  programPath.traverse({
+    ExpressionStatement(path) {
+      const declared = assignedDispatcher(path.node);
+      if (!declared) return;
+      const binding = path.scope.getBinding(declared.id.name);
+      const block = path.parentPath;
+      if (!binding || binding.kind !== 'var' || !binding.path.isVariableDeclarator() ||
+          binding.path.node.init || binding.constantViolations.length !== 1 ||
+          binding.constantViolations[0].node !== path.node.expression ||
+          binding.path.parentPath.parentPath !== block || typeof path.key !== 'number' ||
+          !block.node.body.slice(0, path.key).every(runsNothing)) {
+        return;
+      }
+      found.push({path, declared, binding});
+    },
+  });
+  for (const {path, declared, binding} of found) {
+    path.replaceWith(declared);
+    const declaration = binding.path.parentPath;
+    if (declaration.node.declarations.length === 1) declaration.remove();
+    else binding.path.remove();
+  }
+  if (found.length) treeChanged();
+  return found.length;
+}
+
 // Puts the functions of every dispatcher that can be undone back; gives
 // how many dispatchers went.
 export function undoDispatchers(ast) {
   let undone = 0;
   // Nothing of the shape: no walk with scopes.
-  if (!someNode(ast, (node) => t.isFunctionDeclaration(node) && tableOf(node))) return 0;
+  if (!someNode(ast, (node) => (t.isFunctionDeclaration(node) && tableOf(node)) ||
+      assignedDispatcher(node))) {
+    return 0;
+  }
+  freshScopes();
+  declareAssignedDispatchers(programPathOf(ast));
+  const givenUp = new Set();
   for (let again = true; again;) {
     again = false;
     freshScopes();
     const programPath = programPathOf(ast);
-    const found = [];
+    let found = [];
     programPath.traverse({
       FunctionDeclaration(path) {
-        const dispatcher = dispatcherAt(path);
+        const dispatcher = !givenUp.has(path.node) && dispatcherAt(path);
         if (dispatcher) found.push(dispatcher);
       },
     });
     if (!found.length) break;
+    // The openings of its functions as they were written first (masked
+    // variables, the payload's unpacking put after bare declarations),
+    // which changes the scopes.
+    let opened = 0;
+    for (const dispatcher of found) {
+      for (const property of dispatcher.table.values()) {
+        if (!isMasked(property.value)) {
+          if (declareUnpacking(property.value.body.body)) opened += 1;
+        } else if (unmaskCalledBare(propertyPath(dispatcher, property).get('value'))) {
+          opened += 1;
+        } else {
+          givenUp.add(dispatcher.path.node);
+        }
+      }
+    }
+    if (opened) {
+      treeChanged();
+      again = true;
+      continue;
+    }
+    found = found.filter((dispatcher) => !givenUp.has(dispatcher.path.node));
     const taken = allNames(programPath);
     // One at a time: each changes the scopes of the next.
     for (const dispatcher of found) {

@@ -8,7 +8,8 @@
 //     return M[-89];
 //   }
 //
-// `M["length"] = 1` first cuts the arguments down to the parameters there
+// `M["length"] = 1` first (after declarations that run nothing, where
+// flattened code puts them) cuts the arguments down to the parameters there
 // were; every other slot starts out undefined, as a variable does. It comes
 // back as `function tally(p0) { var v0, v1; ... }`: slots below the count
 // become parameters in their order, the others `var`s. Without that first
@@ -42,10 +43,19 @@ function isArrayIndex(key) {
   return /^(?:0|[1-9]\d{0,8})$/.test(key);
 }
 
-// `M["length"] = 3;` or `M.length = 3;` as the body's first statement: the
-// statement's path and the count.
+// `var` statements without values, which run nothing.
+function bareDeclaration(node) {
+  return t.isVariableDeclaration(node, {kind: 'var'}) &&
+      node.declarations.every((d) => t.isIdentifier(d.id) && !d.init);
+}
+
+// `M["length"] = 3;` or `M.length = 3;` as the body's first statement (but
+// for declarations that run nothing): the statement's path and the count.
 function lengthCut(fn, name) {
-  const first = fn.get('body.body.0');
+  const body = fn.node.body.body;
+  let at = 0;
+  while (at < body.length && bareDeclaration(body[at])) at += 1;
+  const first = fn.get(`body.body.${at}`);
   if (!first || !first.node || !first.isExpressionStatement()) return null;
   const expression = first.node.expression;
   if (!t.isAssignmentExpression(expression, {operator: '='}) ||
@@ -149,7 +159,9 @@ function newName(prefix, taken) {
 }
 
 // Gives the function back its parameters and variables; true when it did.
-function unmask(fn, confuser) {
+// `bare` says it is only ever called without arguments and nothing reads
+// its `length`: every slot is a variable.
+function unmask(fn, confuser, bare = false) {
   const params = fn.node.params;
   if (params.length !== 1 || !t.isRestElement(params[0]) ||
       !t.isIdentifier(params[0].argument) || !t.isBlockStatement(fn.node.body)) {
@@ -177,12 +189,14 @@ function unmask(fn, confuser) {
     }
     uses.push({member, key});
   }
-  if ((!uses.length && !cut) || seesItsNames(fn)) return false;
+  if ((!uses.length && !cut && !bare) || seesItsNames(fn)) return false;
   // How many slots were parameters.
   let count;
   const calls = onlyCalls(fn);
   if (cut) {
     count = cut.count;
+  } else if (bare) {
+    count = 0;
   } else {
     // Without the cut, calls with more arguments would fill the variables.
     if (!calls || !fn.isFunctionDeclaration()) return false;
@@ -221,6 +235,56 @@ function unmask(fn, confuser) {
   return true;
 }
 
+// A function its caller knows to be called only without arguments, and
+// never read as a value: js-confuser's dispatcher's own.
+export function unmaskCalledBare(fn) {
+  return unmask(fn, true, true);
+}
+
+function maskedFunctions(ast) {
+  const masked = [];
+  programPathOf(ast).traverse({
+    Function(path) {
+      const params = path.node.params;
+      if (params.length === 1 && t.isRestElement(params[0])) masked.push(path);
+    },
+  });
+  return masked;
+}
+
+// `[v0, v1] = payload` (`[]` may stand for an argument not kept), each
+// name one of `names` and there once.
+function unpacking(node, names) {
+  if (!t.isAssignmentExpression(node, {operator: '='}) || !t.isArrayPattern(node.left) ||
+      !t.isIdentifier(node.right) || names.has(node.right.name)) {
+    return false;
+  }
+  const targets = node.left.elements.filter((e) => !t.isArrayPattern(e) || e.elements.length);
+  return targets.length > 0 && targets.every((e) => t.isIdentifier(e) && names.has(e.name)) &&
+      new Set(targets.map((e) => e.name)).size === targets.length;
+}
+
+// `var a, b; [a, b] = payload;` opening a function becomes `var [a, b] =
+// payload;`, as the function was written (a `var` holds from the top of
+// the function wherever it stands); gives whether it did.
+export function declareUnpacking(statements) {
+  let at = 0;
+  while (at < statements.length && bareDeclaration(statements[at])) at += 1;
+  const statement = statements[at];
+  const names = new Set(statements.slice(0, at).flatMap((d) => d.declarations.map((v) => v.id.name)));
+  if (!t.isExpressionStatement(statement) || !unpacking(statement.expression, names)) return false;
+  const {left, right} = statement.expression;
+  const unpacked = new Set(left.elements.filter((e) => t.isIdentifier(e)).map((e) => e.name));
+  for (const declaration of statements.slice(0, at)) {
+    declaration.declarations = declaration.declarations.filter((d) => !unpacked.has(d.id.name));
+  }
+  statements[at] = t.variableDeclaration('var', [t.variableDeclarator(left, right)]);
+  for (let i = at - 1; i >= 0; i -= 1) {
+    if (!statements[i].declarations.length) statements.splice(i, 1);
+  }
+  return true;
+}
+
 // `v0 = [];` and `for (v1 = 0; ...)` among the body's own statements
 // become `var v0 = [];` and `for (var v1 = 0; ...)` where a variable is
 // first given a value there (a `var` holds from the top of the function
@@ -236,6 +300,10 @@ function declareAtFirstValue(statements, names) {
     const statement = statements[i];
     if (t.isExpressionStatement(statement) && assigned(statement.expression)) {
       statements[i] = declaration(statement.expression);
+    } else if (t.isExpressionStatement(statement) && unpacking(statement.expression, names)) {
+      const {left, right} = statement.expression;
+      for (const element of left.elements) names.delete(element.name);
+      statements[i] = t.variableDeclaration('var', [t.variableDeclarator(left, right)]);
     } else if (t.isForStatement(statement) && assigned(statement.init)) {
       statement.init = declaration(statement.init);
     }
@@ -243,19 +311,66 @@ function declareAtFirstValue(statements, names) {
   return [...names];
 }
 
+// `function (...args) { var M, x; [...M] = args; M.length = 1; ... }`, as
+// flattened code leaves a masked function: `args` read only there, `M`
+// given only that copy, which is as new an array of the arguments as the
+// rest parameter. It becomes `function (...M) { var x; M.length = 1; ...
+// }`. Gives whether it did.
+function restoreRestArray(fn) {
+  const params = fn.node.params;
+  if (params.length !== 1 || !t.isRestElement(params[0]) || !t.isIdentifier(params[0].argument) ||
+      !t.isBlockStatement(fn.node.body)) {
+    return false;
+  }
+  const body = fn.node.body.body;
+  let at = 0;
+  while (at < body.length && bareDeclaration(body[at])) at += 1;
+  const copy = body[at];
+  if (!copy || !t.isExpressionStatement(copy)) return false;
+  const assignment = copy.expression;
+  if (!t.isAssignmentExpression(assignment, {operator: '='}) ||
+      !t.isIdentifier(assignment.right, {name: params[0].argument.name}) ||
+      !t.isArrayPattern(assignment.left) || assignment.left.elements.length !== 1 ||
+      !t.isRestElement(assignment.left.elements[0]) ||
+      !t.isIdentifier(assignment.left.elements[0].argument)) {
+    return false;
+  }
+  const name = assignment.left.elements[0].argument.name;
+  const args = fn.scope.getBinding(params[0].argument.name);
+  const array = fn.scope.getBinding(name);
+  if (!args || args.kind !== 'param' || args.references !== 1 || args.constantViolations.length ||
+      !array || array.kind !== 'var' || array.scope !== fn.scope ||
+      array.constantViolations.length !== 1 ||
+      array.constantViolations[0].node !== assignment || seesItsNames(fn)) {
+    return false;
+  }
+  const declaration = body.slice(0, at).find((node) => node.declarations.includes(array.path.node));
+  if (!declaration) return false;
+  declaration.declarations = declaration.declarations.filter((d) => d !== array.path.node);
+  body.splice(at, 1);
+  if (!declaration.declarations.length) {
+    body.splice(body.indexOf(declaration), 1);
+    at -= 1;
+  }
+  fn.node.params = [t.restElement(t.identifier(name))];
+  return true;
+}
+
 // `confuser` says the program is known to be js-confuser's: then a
 // function that only reads its arguments' places, which ordinary code
 // does too, is taken for masked as well.
 export function unmaskVariables(ast, confuser) {
   freshScopes();
-  const masked = [];
-  programPathOf(ast).traverse({
-    Function(path) {
-      const params = path.node.params;
-      if (params.length === 1 && t.isRestElement(params[0])) masked.push(path);
-    },
-  });
-  let undone = 0;
+  let masked = maskedFunctions(ast);
+  // Rest arrays copied first (in what is known to be js-confuser's), which
+  // changes the scopes.
+  const restored = confuser ? masked.filter(restoreRestArray).length : 0;
+  if (restored) {
+    treeChanged();
+    freshScopes();
+    masked = maskedFunctions(ast);
+  }
+  let undone = restored;
   for (const fn of masked) {
     if (unmask(fn, confuser)) undone += 1;
   }

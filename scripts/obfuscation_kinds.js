@@ -104,8 +104,9 @@ function isStampCheck(statement) {
 // control-flow flattening, its global lookup, its compressed strings.
 const CONFUSER_HELPER = /^__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings)/;
 
-// Variables of functions that nothing reads or writes, given a value that
-// runs no code (a literal, an array of them, a function), and functions
+// Variables of functions that nothing reads, given values that run no code
+// (a literal, an array of them, a function) where declared or by
+// assignments of their own, and functions
 // declared in functions that nothing calls: js-confuser's tables and
 // helpers (also renamed) once what used them was undone. Of the program's
 // own variables, which other scripts may read, only js-confuser's helpers
@@ -127,11 +128,19 @@ export function removeUnusedLocals(ast) {
         const binding = path.scope.getBinding(id.name);
         if (!binding || binding.path !== path ||
             (binding.scope.path.isProgram() && !CONFUSER_HELPER.test(id.name)) ||
-            !['var', 'let', 'const', 'hoisted'].includes(binding.kind) || binding.referenced ||
-            binding.constantViolations.length) {
+            !['var', 'let', 'const', 'hoisted'].includes(binding.kind) || binding.referenced) {
           return;
         }
+        // `var f; f = function () {...};` (flattened code declares so): the
+        // assignments, statements of their own, go with it.
+        const assignments = binding.constantViolations.map((violation) =>
+          (path.isVariableDeclarator() && !path.node.init &&
+           violation.isAssignmentExpression({operator: '='}) &&
+           violation.get('left').isIdentifier() && violation.parentPath.isExpressionStatement() &&
+           inert(violation.node.right) ? violation.parentPath : null));
+        if (assignments.some((statement) => !statement)) return;
         if (path.isVariableDeclarator() && !inert(path.node.init)) return;
+        for (const statement of assignments) statement.remove();
         // A function declared in a block is seen outside it in sloppy code.
         if (path.isFunctionDeclaration() && !(Array.isArray(path.container) &&
             (path.parentPath.isProgram() ||

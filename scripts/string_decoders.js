@@ -658,8 +658,18 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
         '    seen[i] = false;\n' +
         '    throw e;\n' +
         '  }\n' +
-        '  if (!(i in seen)) seen[i] = typeof v === "string" ? v : false;\n' +
-        '  else if (seen[i] !== v) seen[i] = false;\n' +
+        // A built-in object is recorded by its name, kept apart from the
+        // strings by the array it stands in.
+        '  var got = typeof v === "string" ? v : false;\n' +
+        '  if (v && (typeof v === "object" || typeof v === "function")) {\n' +
+        '    var names = ' + JSON.stringify(BUILT_INS) + ';\n' +
+        '    for (var n = 0; n < names.length; n++) {\n' +
+        '      if (globalThis[names[n]] === v) got = [names[n]];\n' +
+        '    }\n' +
+        '  }\n' +
+        '  if (!(i in seen)) seen[i] = got;\n' +
+        '  else if (String(seen[i]) !== String(got) || typeof seen[i] !== typeof got) ' +
+        'seen[i] = false;\n' +
         '  return v;\n' +
         '}\n'
       : '';
@@ -801,10 +811,17 @@ function replaceInsideCalls(inside, results) {
   let replaced = 0;
   inside.forEach(({call, home}, i) => {
     const value = resultOf(results, call);
-    if (typeof value !== 'string' || results.seen[i] !== value) return;
+    const seen = results.seen[i];
     if (home.removed || !home.node || !call.path.node) return;
-    call.path.replaceWith(t.stringLiteral(value));
-    replaced += 1;
+    if (typeof value === 'string' && seen === value) {
+      call.path.replaceWith(t.stringLiteral(value));
+      replaced += 1;
+    } else if (value && BUILT_INS.includes(value.builtIn) && Array.isArray(seen) &&
+               seen[0] === value.builtIn && !call.path.scope.hasBinding(value.builtIn, true)) {
+      // A built-in object, the same in the run and after it.
+      call.path.replaceWith(t.identifier(value.builtIn));
+      replaced += 1;
+    }
   });
   return replaced;
 }
@@ -1018,6 +1035,12 @@ function decoderSlice(group, facts, limit, known) {
     // key (js-confuser's global concealing). Small slices only.
     let size = 0;
     for (const statement of slice.statements) size += statement.node.end - statement.node.start;
+    // Where the text was, before passes took much of it away (code that
+    // never ran, machines put in order): what is there now.
+    if (size > MAX_LOOKUP_SLICE && !known) {
+      size = 0;
+      for (const statement of slice.statements) size += generate(statement.node, true).length;
+    }
     if (size > MAX_LOOKUP_SLICE && !known) return null;
     group.globalsOnly = true;
     return slice;

@@ -168,6 +168,11 @@ function survey(ast) {
       // `function (...slots)`: parameters and variables masked as one array.
       const params = node.params;
       if (params.length === 1 && t.isRestElement(params[0])) found.masked = true;
+      // The dispatcher given to a variable (see below).
+      if (t.isFunctionExpression(node) && params.length >= 4 && t.isAssignmentPattern(params[3]) &&
+          t.isObjectExpression(params[3].right)) {
+        found.dispatchers = true;
+      }
     }
     switch (node.type) {
       case 'BinaryExpression':
@@ -355,12 +360,15 @@ function runPasses(ast, context) {
   // A lock may have been all that still called a decoder; js-confuser
   // gives functions decoders of their own that nothing calls.
   if (locks || context.locksRemoved || context.kind === 'js-confuser' || context.confuser) {
-    const spent = removeSpentDecoders(ast, context);
+    const spent = removeSpentDecoders(ast, context) + removeUnusedLocals(ast);
     changes += spent;
-    // A dispatcher that kept decoders of its own among its parameters is
-    // known by its shape once they are gone.
-    if (spent && survey(ast).dispatchers) changes += undoDispatchers(ast);
-    changes += removeUnusedLocals(ast);
+    // A dispatcher that kept decoders of its own among its parameters or
+    // variables is known by its shape once they are gone.
+    if (spent && survey(ast).dispatchers) {
+      const dispatchers = undoDispatchers(ast);
+      changes += dispatchers;
+      if (dispatchers) changes += removeUnusedLocals(ast);
+    }
   }
   changes += removeStamps(ast);
   return changes;

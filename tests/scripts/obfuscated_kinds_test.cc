@@ -1040,6 +1040,11 @@ TEST(ObfuscatedKindsTest, JsConfuserOnALibraryComesBackWhole) {
       // scope records of the same names.
       {css, R"({"preset": "high", "seed": 8})",
        "1 段 Function，1 段 js-confuser", true, "_scope"},
+      // The dispatcher holding the whole program, flattened: given to a
+      // variable, the function that makes its wrappers masked, its own
+      // functions masked, their arguments copied from a rest array. It goes.
+      {css, R"({"preset": "high", "seed": 3})",
+       "1 段 Function，1 段 js-confuser", true, "apply(this)"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.library.source + " " + run.options);
@@ -1102,7 +1107,9 @@ std::vector<std::string> Printed(const std::string& code) {
 //   shares: it stays;
 // - the medium preset, for node, makes a flattened function return with
 //   more than its flag and its value (`return (done = true, x = [a, b],
-//   value)`): the machines come back, the return keeping what it did.
+//   value)`): the machines come back, the return keeping what it did; its
+//   dispatcher, flattened too (given to a variable, a function of its table
+//   masked), comes back, and nothing is left.
 TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
   struct Run {
     std::string options;
@@ -1125,7 +1132,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
        "console.log(twice('plain'), shop.items.map(function (i) {\n"
        "  return label(shop, i); }).join('; '));\n",
        {"plain10 corner: TEA; corner: BREAD; corner: MILK"},
-       "1 段 Function，1 段 js-confuser，仍有 2 处未能还原"},
+       "1 段 Function，1 段 js-confuser"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.options);
