@@ -106,9 +106,9 @@ const CONFUSER_HELPER = /^__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings
 
 // Variables of functions that nothing reads, given values that run no code
 // (a literal, an array of them, a function) where declared or by
-// assignments of their own, and functions
-// declared in functions that nothing calls: js-confuser's tables and
-// helpers (also renamed) once what used them was undone. Of the program's
+// assignments of their own, and functions declared in functions that
+// nothing calls: js-confuser's tables and helpers (also renamed) once what
+// used them was undone. Of the program's
 // own variables, which other scripts may read, only js-confuser's helpers
 // by their names; nothing in code that calls eval or uses with. Gives how
 // many went.
