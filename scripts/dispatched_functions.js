@@ -35,6 +35,7 @@
 // The helper that sets a wrapper's `length` goes when nothing else uses it.
 import {
   freshScopes, generate, memberName, programPathOf, runsNothing, someNode, t, traverse, treeChanged,
+  walkNodes,
 } from './babel.js';
 import { declareUnpacking, unmaskCalledBare } from './masked_variables.js';
 import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
@@ -647,6 +648,42 @@ function declareAssignedDispatchers(programPath) {
   return found.length;
 }
 
+// How many functions of the dispatcher's shape the tree still holds (each
+// is calls of the program's functions by name left as they were).
+export function countDispatchers(ast) {
+  let count = 0;
+  walkNodes(ast, (node) => {
+    if ((t.isFunctionDeclaration(node) && tableOf(node)) || assignedDispatcher(node)) count += 1;
+  });
+  return count;
+}
+
+// `if (!dummy) { dummy = function () {}; }` among a dispatcher's statements
+// (a function moved among its parameters, which only the opaque predicates
+// that went called): it goes where nothing else reads the parameter; then
+// the parameter is no part of the dispatcher either (see numbered).
+function dropUnusedMovedFunctions(programPath) {
+  let dropped = 0;
+  programPath.traverse({
+    FunctionDeclaration(path) {
+      if (!tableOf(path.node)) return;
+      for (const statement of path.get('body.body')) {
+        if (!isMovedFunction(statement.node, path.node.params)) continue;
+        const binding = path.scope.getBinding(statement.node.test.argument.name);
+        if (!binding || binding.kind !== 'param' ||
+            !binding.referencePaths.every((ref) => isInside(ref, statement.node)) ||
+            !binding.constantViolations.every((v) => isInside(v, statement.node))) {
+          continue;
+        }
+        statement.remove();
+        dropped += 1;
+      }
+    },
+  });
+  if (dropped) treeChanged();
+  return dropped;
+}
+
 // Puts the functions of every dispatcher that can be undone back; gives
 // how many dispatchers went.
 export function undoDispatchers(ast) {
@@ -658,6 +695,8 @@ export function undoDispatchers(ast) {
   }
   freshScopes();
   declareAssignedDispatchers(programPathOf(ast));
+  freshScopes();
+  dropUnusedMovedFunctions(programPathOf(ast));
   const givenUp = new Set();
   for (let again = true; again;) {
     again = false;

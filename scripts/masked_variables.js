@@ -252,16 +252,26 @@ function maskedFunctions(ast) {
   return masked;
 }
 
-// `[v0, v1] = payload` (`[]` may stand for an argument not kept), each
+// `[v0, [v1]] = payload` (`[]` may stand for an argument not kept), each
 // name one of `names` and there once.
 function unpacking(node, names) {
   if (!t.isAssignmentExpression(node, {operator: '='}) || !t.isArrayPattern(node.left) ||
       !t.isIdentifier(node.right) || names.has(node.right.name)) {
     return false;
   }
-  const targets = node.left.elements.filter((e) => !t.isArrayPattern(e) || e.elements.length);
-  return targets.length > 0 && targets.every((e) => t.isIdentifier(e) && names.has(e.name)) &&
-      new Set(targets.map((e) => e.name)).size === targets.length;
+  const targets = [];
+  const plain = (pattern) => pattern.elements.every((e) => {
+    if (t.isArrayPattern(e)) return plain(e);
+    if (!t.isIdentifier(e) || !names.has(e.name)) return false;
+    targets.push(e.name);
+    return true;
+  });
+  return plain(node.left) && targets.length > 0 && new Set(targets).size === targets.length;
+}
+
+// The names a pattern of names and arrays of them gives values to.
+function patternNames(pattern) {
+  return pattern.elements.flatMap((e) => (t.isArrayPattern(e) ? patternNames(e) : [e.name]));
 }
 
 // `var a, b; [a, b] = payload;` opening a function becomes `var [a, b] =
@@ -274,7 +284,7 @@ export function declareUnpacking(statements) {
   const names = new Set(statements.slice(0, at).flatMap((d) => d.declarations.map((v) => v.id.name)));
   if (!t.isExpressionStatement(statement) || !unpacking(statement.expression, names)) return false;
   const {left, right} = statement.expression;
-  const unpacked = new Set(left.elements.filter((e) => t.isIdentifier(e)).map((e) => e.name));
+  const unpacked = new Set(patternNames(left));
   for (const declaration of statements.slice(0, at)) {
     declaration.declarations = declaration.declarations.filter((d) => !unpacked.has(d.id.name));
   }
@@ -302,7 +312,7 @@ function declareAtFirstValue(statements, names) {
       statements[i] = declaration(statement.expression);
     } else if (t.isExpressionStatement(statement) && unpacking(statement.expression, names)) {
       const {left, right} = statement.expression;
-      for (const element of left.elements) names.delete(element.name);
+      for (const name of patternNames(left)) names.delete(name);
       statements[i] = t.variableDeclaration('var', [t.variableDeclarator(left, right)]);
     } else if (t.isForStatement(statement) && assigned(statement.init)) {
       statement.init = declaration(statement.init);

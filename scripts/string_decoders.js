@@ -33,6 +33,9 @@ const LONG_STORE = 40;
 // Characters of source a slice may have when it is tried as a lookup of
 // built-in objects.
 const MAX_LOOKUP_SLICE = 20000;
+// Rounds after the first in which a decoder whose slice could not run on
+// its own is sliced again.
+const UNRUNNABLE_TRIES = 3;
 // Built-in objects a lookup may hand out, by the names code reaches them by.
 const BUILT_INS = [
   'globalThis', 'Object', 'Array', 'String', 'Number', 'Boolean', 'Symbol',
@@ -1302,6 +1305,15 @@ export function decodeStringCalls(ast, context) {
   if (!context.users) context.users = new Set();
   if (!context.lookupsLeft) context.lookupsLeft = new Map();
   if (!context.failedRuns) context.failedRuns = new Map();
+  if (!context.unrunnable) context.unrunnable = new Map();
+  // On its own: its slice, all it drew in, would hold the calls of the
+  // decoders it ran beside.
+  for (const [node, tries] of context.unrunnable) {
+    if (tries >= UNRUNNABLE_TRIES) continue;
+    context.tried.delete(node);
+    context.alone.add(node);
+    context.unrunnable.set(node, tries + 1);
+  }
   let replaced = 0;
   for (let batchCount = 0; batchCount < 200; batchCount += 1) {
     freshScopes();
@@ -1345,9 +1357,13 @@ export function decodeStringCalls(ast, context) {
         continue;
       }
       // A slice that cannot run on its own (see runBatch) is known now, not
-      // after a round of its own.
+      // after a round of its own; the next rounds look again, a few times
+      // (what drew the statement in, a member called by a name still
+      // hidden, may be plain by then).
       if (slice.ordered().some(leavesItsFunction)) {
         markTried(context, group);
+        const node = group.binding.path.node;
+        context.unrunnable.set(node, context.unrunnable.get(node) || 0);
         markUnrun(context, group, slice);
         continue;
       }

@@ -23,7 +23,7 @@ import { isScopeObject, unpackScopeRecords } from './scope_records.js';
 import {
   countDecoderCalls, decodeStringCalls, failedDecoders, removeSpentDecoders,
 } from './string_decoders.js';
-import { undoDispatchers } from './dispatched_functions.js';
+import { countDispatchers, undoDispatchers } from './dispatched_functions.js';
 import { undoLiftedFunctions } from './lifted_functions.js';
 import { countStateMachines, undoFlattenedStates } from './flattened_states.js';
 import { unflattenSwitches } from './switch_dispatch.js';
@@ -363,8 +363,13 @@ function runPasses(ast, context) {
     const spent = removeSpentDecoders(ast, context) + removeUnusedLocals(ast);
     changes += spent;
     // A dispatcher that kept decoders of its own among its parameters or
-    // variables is known by its shape once they are gone.
-    if (spent && survey(ast).dispatchers) {
+    // variables is known by its shape once they are gone (and the function
+    // that makes its wrappers unmasked, where the last round left it so).
+    const work = spent ? survey(ast) : {};
+    if (work.dispatchers) {
+      if (work.masked) {
+        changes += unmaskVariables(ast, context.shapes > 0 || context.kind === 'js-confuser');
+      }
       const dispatchers = undoDispatchers(ast);
       changes += dispatchers;
       if (dispatchers) changes += removeUnusedLocals(ast);
@@ -413,8 +418,10 @@ export async function undoObfuscation(code, options) {
     const changes = runPasses(ast, context) +
         (context.worthRewriting || context.decoded ? escaped : 0);
     const machines = context.statesSeen ? countStateMachines(ast) : 0;
-    return {escaped, split, changes, machines,
-            remaining: countDecoderCalls(ast, context) + machines};
+    // Dispatchers left count as what is left, as machines do.
+    const dispatchers = context.confuser || context.shapes ? countDispatchers(ast) : 0;
+    return {escaped, split, changes, machines: machines + dispatchers,
+            remaining: countDecoderCalls(ast, context) + machines + dispatchers};
   });
   const {escaped, split, remaining, machines} = passes;
   if (passes.changes) {
