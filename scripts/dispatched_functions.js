@@ -38,7 +38,9 @@ import {
   walkNodes,
 } from './babel.js';
 import { declareUnpacking, unmaskCalledBare } from './masked_variables.js';
-import { declareMovedFunctions, isMovedFunction, isMovedVariable, movedVariables } from './moved_declarations.js';
+import {
+  declareMovedFunctions, isMovedFunction, isMovedVariable, isUnusedMovedFunction, movedVariables,
+} from './moved_declarations.js';
 
 // The output's first value, as it is written (`undefined`, `void 0` or
 // `void 0x0`), and its return, as an if or as a conditional: one form
@@ -668,13 +670,7 @@ function dropUnusedMovedFunctions(programPath) {
     FunctionDeclaration(path) {
       if (!tableOf(path.node)) return;
       for (const statement of path.get('body.body')) {
-        if (!isMovedFunction(statement.node, path.node.params)) continue;
-        const binding = path.scope.getBinding(statement.node.test.argument.name);
-        if (!binding || binding.kind !== 'param' ||
-            !binding.referencePaths.every((ref) => isInside(ref, statement.node)) ||
-            !binding.constantViolations.every((v) => isInside(v, statement.node))) {
-          continue;
-        }
+        if (!isUnusedMovedFunction(statement, path)) continue;
         statement.remove();
         dropped += 1;
       }

@@ -35,6 +35,18 @@ export function isMovedFunction(statement, params) {
       params.some((p) => t.isIdentifier(p, {name}));
 }
 
+// Whether the statement at `statement` (a path) is a function moved among
+// the parameters of the function at `fn` that nothing else reads or
+// changes (only tests that went called it): then it can go, and the
+// function does the same without it.
+export function isUnusedMovedFunction(statement, fn) {
+  if (!isMovedFunction(statement.node, fn.node.params)) return false;
+  const binding = fn.scope.getBinding(statement.node.test.argument.name);
+  const inside = (path) => !!path.findParent((p) => p.node === statement.node);
+  return !!binding && binding.kind === 'param' && binding.scope === fn.scope &&
+      binding.referencePaths.every(inside) && binding.constantViolations.every(inside);
+}
+
 // Whether `name` is assigned anywhere in `node` but by `except`.
 function assignedElsewhere(node, name, except) {
   let assigned = false;

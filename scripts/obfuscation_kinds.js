@@ -3,6 +3,7 @@
 import {
   freshScopes, inert, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
+import { isUnusedMovedFunction } from './moved_declarations.js';
 
 const STAMP = /jsjiami\.com|sojson/i;
 
@@ -106,9 +107,9 @@ const CONFUSER_HELPER = /^__p_[A-Za-z0-9]{4}_(?:cff_|getGlobal|globalVar|strings
 
 // Variables of functions that nothing reads, given values that run no code
 // (a literal, an array of them, a function) where declared or by
-// assignments of their own, and functions declared in functions that
-// nothing calls: js-confuser's tables and helpers (also renamed) once what
-// used them was undone. Of the program's
+// assignments of their own, and functions declared in functions (or moved
+// among their parameters) that nothing calls: js-confuser's tables and
+// helpers (also renamed) once what used them was undone. Of the program's
 // own variables, which other scripts may read, only js-confuser's helpers
 // by their names; nothing in code that calls eval or uses with. Gives how
 // many went.
@@ -145,6 +146,18 @@ export function removeUnusedLocals(ast) {
         if (path.isFunctionDeclaration() && !(Array.isArray(path.container) &&
             (path.parentPath.isProgram() ||
              (path.parentPath.isBlockStatement() && path.parentPath.parentPath.isFunction())))) {
+          return;
+        }
+        path.remove();
+        removed += 1;
+        again = true;
+      },
+      // `if (!f) { f = function () {...}; }` opening a function, a function
+      // moved among its parameters that nothing calls.
+      IfStatement(path) {
+        const fn = path.parentPath.parentPath;
+        if (!path.parentPath.isBlockStatement() || !fn || !fn.isFunction() ||
+            !isUnusedMovedFunction(path, fn)) {
           return;
         }
         path.remove();
