@@ -27,7 +27,10 @@
 // name), each of them possibly as `dispatch(..., "OBJECT").PROP` or
 // `new dispatch(..., "OBJECT").PROP`. The dispatcher is told by what it
 // does: its code, with its names and strings numbered in order, must be
-// the code above (or its minified form). The functions become
+// the code above, its minified form, or what js-confuser's other
+// transforms make of it (its variables moved among its parameters, or, in
+// flattened code, declared first and given their values after, the whole
+// given to a variable, its functions masked). The functions become
 // `function _1VhRci(text) { return ...; }` where the dispatcher was, and
 // the calls plain calls, when every use of the dispatcher, the payload and
 // the cache is one of these shapes and no function reads `this`,
