@@ -653,12 +653,17 @@ function declareAssignedDispatchers(programPath) {
   return found.length;
 }
 
+// A function of the dispatcher's shape, declared or given to a variable.
+function hasDispatcherShape(node) {
+  return (t.isFunctionDeclaration(node) && !!tableOf(node)) || !!assignedDispatcher(node);
+}
+
 // How many functions of the dispatcher's shape the tree still holds (each
 // is calls of the program's functions by name left as they were).
 export function countDispatchers(ast) {
   let count = 0;
   walkNodes(ast, (node) => {
-    if ((t.isFunctionDeclaration(node) && tableOf(node)) || assignedDispatcher(node)) count += 1;
+    if (hasDispatcherShape(node)) count += 1;
   });
   return count;
 }
@@ -688,10 +693,7 @@ function dropUnusedMovedFunctions(programPath) {
 export function undoDispatchers(ast) {
   let undone = 0;
   // Nothing of the shape: no walk with scopes.
-  if (!someNode(ast, (node) => (t.isFunctionDeclaration(node) && tableOf(node)) ||
-      assignedDispatcher(node))) {
-    return 0;
-  }
+  if (!someNode(ast, hasDispatcherShape)) return 0;
   freshScopes();
   declareAssignedDispatchers(programPathOf(ast));
   freshScopes();

@@ -49,13 +49,18 @@ function bareDeclaration(node) {
       node.declarations.every((d) => t.isIdentifier(d.id) && !d.init);
 }
 
+// The index of the first of `statements` past the bare declarations that
+// open them.
+function pastBareDeclarations(statements) {
+  let at = 0;
+  while (at < statements.length && bareDeclaration(statements[at])) at += 1;
+  return at;
+}
+
 // `M["length"] = 3;` or `M.length = 3;` as the body's first statement (but
 // for declarations that run nothing): the statement's path and the count.
 function lengthCut(fn, name) {
-  const body = fn.node.body.body;
-  let at = 0;
-  while (at < body.length && bareDeclaration(body[at])) at += 1;
-  const first = fn.get(`body.body.${at}`);
+  const first = fn.get(`body.body.${pastBareDeclarations(fn.node.body.body)}`);
   if (!first || !first.node || !first.isExpressionStatement()) return null;
   const expression = first.node.expression;
   if (!t.isAssignmentExpression(expression, {operator: '='}) ||
@@ -278,8 +283,7 @@ function patternNames(pattern) {
 // payload;`, as the function was written (a `var` holds from the top of
 // the function wherever it stands); gives whether it did.
 export function declareUnpacking(statements) {
-  let at = 0;
-  while (at < statements.length && bareDeclaration(statements[at])) at += 1;
+  const at = pastBareDeclarations(statements);
   const statement = statements[at];
   const names = new Set(statements.slice(0, at).flatMap((d) => d.declarations.map((v) => v.id.name)));
   if (!t.isExpressionStatement(statement) || !unpacking(statement.expression, names)) return false;
@@ -333,8 +337,7 @@ function restoreRestArray(fn) {
     return false;
   }
   const body = fn.node.body.body;
-  let at = 0;
-  while (at < body.length && bareDeclaration(body[at])) at += 1;
+  const at = pastBareDeclarations(body);
   const copy = body[at];
   if (!copy || !t.isExpressionStatement(copy)) return false;
   const assignment = copy.expression;
@@ -358,10 +361,7 @@ function restoreRestArray(fn) {
   if (!declaration) return false;
   declaration.declarations = declaration.declarations.filter((d) => d !== array.path.node);
   body.splice(at, 1);
-  if (!declaration.declarations.length) {
-    body.splice(body.indexOf(declaration), 1);
-    at -= 1;
-  }
+  if (!declaration.declarations.length) body.splice(body.indexOf(declaration), 1);
   fn.node.params = [t.restElement(t.identifier(name))];
   return true;
 }

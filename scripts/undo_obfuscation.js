@@ -168,8 +168,11 @@ function survey(ast) {
       // `function (...slots)`: parameters and variables masked as one array.
       const params = node.params;
       if (params.length === 1 && t.isRestElement(params[0])) found.masked = true;
-      // The dispatcher given to a variable (see below).
-      if (t.isFunctionExpression(node) && params.length >= 4 && t.isAssignmentPattern(params[3]) &&
+      // `function dispatch(name, flag, returnType, lengths = {...})` (its
+      // variables maybe moved among the parameters after them), declared
+      // or given to a variable.
+      if ((t.isFunctionDeclaration(node) || t.isFunctionExpression(node)) &&
+          params.length >= 4 && t.isAssignmentPattern(params[3]) &&
           t.isObjectExpression(params[3].right)) {
         found.dispatchers = true;
       }
@@ -212,14 +215,8 @@ function survey(ast) {
         break;
       }
       case 'FunctionDeclaration': {
-        // `function dispatch(name, flag, returnType, lengths = {...})` (its
-        // variables maybe moved among the parameters after them), and
         // `function lifted(object, [a, b])`.
         const params = node.params;
-        if (params.length >= 4 && t.isAssignmentPattern(params[3]) &&
-            t.isObjectExpression(params[3].right)) {
-          found.dispatchers = true;
-        }
         if (params.length >= 2 && t.isIdentifier(params[0]) && t.isArrayPattern(params[1])) {
           found.lifted = true;
         }

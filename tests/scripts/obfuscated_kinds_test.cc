@@ -119,6 +119,15 @@ const std::string kGreet =
     "Cy!'];\n"
     "}\n";
 
+// A program that prints what it computes, with a corner shop's list.
+const std::string kCorner =
+    "function twice(text) { return text + text.length * 2; }\n"
+    "function label(shop, item) { return shop.name + ': ' + "
+    "item.toUpperCase(); }\n"
+    "var shop = {name: 'corner', items: ['tea', 'bread', 'milk']};\n"
+    "console.log(twice('plain'), shop.items.map(function (i) {\n"
+    "  return label(shop, i); }).join('; '));\n";
+
 const std::string kVowels =
     "function count(text) {\n"
     "  var vowels = 0;\n"
@@ -1117,13 +1126,6 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
     std::vector<std::string> printed;
     std::string summary;  // unchecked when empty
   };
-  const std::string shop =
-      "function twice(text) { return text + text.length * 2; }\n"
-      "function label(shop, item) { return shop.name + ': ' + "
-      "item.toUpperCase(); }\n"
-      "var shop = {name: 'corner', items: ['tea', 'bread', 'milk']};\n"
-      "console.log(twice('plain'), shop.items.map(function (i) {\n"
-      "  return label(shop, i); }).join('; '));\n";
   const std::vector<Run> runs = {
       {R"({"preset": "high", "seed": 5})",
        "function twice(text) { return text + text.length * 2; }\n"
@@ -1132,7 +1134,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
        {"plain10 1,4,9"},
        ""},
       {R"({"preset": "medium", "seed": 8, "target": "node"})",
-       shop,
+       kCorner,
        {"plain10 corner: TEA; corner: BREAD; corner: MILK"},
        "1 段 Function，1 段 js-confuser"},
       // The decoder in each function whose slice first draws in the whole
@@ -1140,7 +1142,7 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
       // hidden), sliced again once that name is plain; the function that
       // makes the dispatcher's wrappers unmasked at the end.
       {R"({"preset": "high", "seed": 5, "target": "node"})",
-       shop,
+       kCorner,
        {"plain10 corner: TEA; corner: BREAD; corner: MILK"},
        "1 段 Function，1 段 js-confuser"},
   };
@@ -1172,13 +1174,6 @@ TEST(ObfuscatedKindsTest, JsConfuserPresetsKeepWhatProgramsPrint) {
 // decoded code that kept them would loop forever. Each comes out whole,
 // with the functions only it used, and the program prints what it printed.
 TEST(ObfuscatedKindsTest, JsConfuserLocksComeOut) {
-  const std::string source =
-      "function twice(text) { return text + text.length * 2; }\n"
-      "function label(shop, item) { return shop.name + ': ' + "
-      "item.toUpperCase(); }\n"
-      "var shop = {name: 'corner', items: ['tea', 'bread', 'milk']};\n"
-      "console.log(twice('plain'), shop.items.map(function (i) {\n"
-      "  return label(shop, i); }).join('; '));\n";
   // The page the domain lock asks for, given before the code runs.
   const std::string page =
       "var window = {location: {href: 'https://example.com/a'}};\n";
@@ -1211,7 +1206,7 @@ TEST(ObfuscatedKindsTest, JsConfuserLocksComeOut) {
                                : R"({"stringConcealing": true)") +
         R"(, "target": "node", "lock": )" + row.locks + "}";
     const ProgramOutcome made =
-        RunProgram(BRAMBLE_NODE, {kScripts + "/confuse.js", options}, source);
+        RunProgram(BRAMBLE_NODE, {kScripts + "/confuse.js", options}, kCorner);
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string obfuscated = TextFromUtf8(made.out);
     ASSERT_EQ(Printed(page + obfuscated), expected);
