@@ -21,7 +21,10 @@
 // that one's strings are in place (it is then no decoder at all). A small
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
-import { freshScopes, generate, someNode, t, traverse, treeChanged, walkNodes } from './babel.js';
+import {
+  freshScopes, generate, literalValue, memberName, propertyKey, someNode, t, traverse, treeChanged,
+  walkNodes,
+} from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
 import { readsElement } from './constant_arrays.js';
 
@@ -34,7 +37,7 @@ const LONG_STORE = 40;
 // built-in objects.
 const MAX_LOOKUP_SLICE = 20000;
 // Rounds after the first in which a decoder whose slice could not run on
-// its own is sliced again.
+// its own, or failed when it ran, is sliced again.
 const UNRUNNABLE_TRIES = 3;
 // Built-in objects a lookup may hand out, by the names code reaches them by.
 const BUILT_INS = [
@@ -83,6 +86,7 @@ function literalArgument(path) {
       t.isNumericLiteral(path.node.argument)) {
     return {value: -path.node.argument.value};
   }
+  if (path.isMemberExpression()) return constantMember(path);
   if (path.isBinaryExpression() || path.isUnaryExpression() ||
       path.isTemplateLiteral()) {
     // Sums of numbers and the like; nothing that reads a name.
@@ -97,6 +101,58 @@ function literalArgument(path) {
     if (found.confident && isPrimitive(found.value)) return {value: found.value};
   }
   return undefined;
+}
+
+// A member of an object of literals that nothing changes, read by its name:
+// `f(keys.b, keys.c)` with `var keys = {b: 0x2b3, c: 'key'}` (how
+// javascript-obfuscator hands a decoder its arguments when it transforms
+// its calls). Its value as literalArgument gives it, or `undefined`.
+function constantMember(path) {
+  const object = path.get('object');
+  const key = memberName(path.node);
+  if (!object.isIdentifier() || key === undefined) return undefined;
+  const binding = path.scope.getBinding(object.node.name);
+  const members = binding && literalMembers(binding);
+  return members && members.has(key) ? {value: members.get(key)} : undefined;
+}
+
+const literalMembersOf = new WeakMap();
+
+// The members of a variable's object of literals, by name, where every use
+// of the variable reads a member by its name; null otherwise.
+function literalMembers(binding) {
+  if (literalMembersOf.has(binding)) return literalMembersOf.get(binding);
+  let members = null;
+  const init = binding.path.isVariableDeclarator() && binding.path.node.init;
+  if (t.isObjectExpression(init) && isConstant(binding) &&
+      binding.referencePaths.every(readsMemberByName)) {
+    members = new Map();
+    for (const property of init.properties) {
+      const name = t.isObjectProperty(property) ? propertyKey(property) : undefined;
+      const value = name === undefined ? undefined : literalValue(property.value);
+      if (!value || members.has(name)) {
+        members = null;
+        break;
+      }
+      members.set(name, value.value);
+    }
+  }
+  literalMembersOf.set(binding, members);
+  return members;
+}
+
+// `o.b` or `o['b']`, only read: not assigned, deleted, updated or called.
+function readsMemberByName(reference) {
+  const member = reference.parentPath;
+  if (!member.isMemberExpression() || reference.key !== 'object' ||
+      memberName(member.node) === undefined) {
+    return false;
+  }
+  const outer = member.parentPath;
+  return !(outer.isAssignmentExpression() && member.key === 'left') &&
+      !outer.isUpdateExpression() && !outer.isUnaryExpression({operator: 'delete'}) &&
+      !(outer.isCallExpression() && member.key === 'callee') &&
+      !(outer.isForXStatement() && member.key === 'left');
 }
 
 function isPrimitive(value) {
@@ -528,9 +584,12 @@ function renameInSlice(slice, twice) {
   // Records of one variable worked out at two times.
   if (shared) return null;
   const names = new Set(twice.map(([name]) => name));
-  // The scopes of the names renamed, by their nodes: a walk may meet
+  // The scopes of each name renamed, by their nodes: a walk may meet
   // records worked out anew since the bindings were.
-  const blocks = new Set(twice.flatMap(([, bindings]) => bindings.map((b) => b.scope.block)));
+  const blocks = new Map(twice.map(([name, bindings]) =>
+    [name, new Set(bindings.map((b) => b.scope.block))]));
+  const linked = new Map(twice.map(([name, bindings]) =>
+    [name, new Set(bindings.map(linkedFunction).filter(Boolean))]));
   const other = (node, parent) =>
     t.isIdentifier(node) && names.has(node.name) && !owner.has(node) &&
         !namesNoVariable(node, parent);
@@ -545,7 +604,9 @@ function renameInSlice(slice, twice) {
       Identifier(path) {
         if (!other(path.node, path.parent)) return;
         const binding = path.scope.getBinding(path.node.name);
-        if (!binding || blocks.has(binding.scope.block)) {
+        const name = path.node.name;
+        if (!binding || blocks.get(name).has(binding.scope.block) ||
+            (linked.get(name).size && path.findParent((p) => linked.get(name).has(p.node)))) {
           found = true;
           path.stop();
         }
@@ -568,6 +629,15 @@ function renameInSlice(slice, twice) {
   return () => {
     for (const [node, name] of renamed) node.name = name;
   };
+}
+
+// A function declared in a block (not strict) also sets the variable of its
+// name in the function around it, each time the block runs: there its name
+// reads it too, where the scopes' records see another variable or none.
+// That function's node (or the program's), for such a binding.
+function linkedFunction(binding) {
+  if (binding.kind !== 'hoisted' || !t.isBlockStatement(binding.scope.block)) return null;
+  return (binding.scope.getFunctionParent() || binding.scope.getProgramParent()).block;
 }
 
 // A member's, key's or label's name, not a variable's.
@@ -976,20 +1046,33 @@ function removeUnused(slice) {
 }
 
 // Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more;
-// the scopes must be fresh.
+// the scopes must be fresh. An alias of an alias (`var e = d;` in each
+// function, `var d = _0x2b74;` at the top) goes once the last one that read
+// it has gone.
 function removeDeadAliases(ast, names) {
-  let removed = 0;
+  const aliases = [];
   traverse(ast, {
     VariableDeclarator(path) {
       const id = path.node.id;
       const init = path.node.init;
       if (!t.isIdentifier(id) || !t.isIdentifier(init) || !names.has(init.name)) return;
       const binding = path.scope.getBinding(id.name);
-      if (!binding || binding.referenced || !isConstant(binding)) return;
-      path.remove();
-      removed += 1;
+      if (!binding || !isConstant(binding)) return;
+      aliases.push({path, binding, source: path.scope.getBinding(init.name)});
     },
   });
+  let removed = 0;
+  for (let progress = true; progress;) {
+    progress = false;
+    for (const alias of aliases) {
+      if (alias.removed || alias.binding.referenced) continue;
+      alias.path.remove();
+      alias.removed = true;
+      if (alias.source) alias.source.dereference();
+      removed += 1;
+      progress = true;
+    }
+  }
   return removed;
 }
 
@@ -1222,7 +1305,12 @@ function runBatch(ast, groups, context, facts) {
     // again in parts (see decodeStringCalls): only a function on its own
     // fails for good.
     if (!groups[0].globalsOnly && groups.length === 1) {
-      context.failedRuns.set(groups[0].binding.path.node, String(e && e.message || e));
+      const node = groups[0].binding.path.node;
+      context.failedRuns.set(node, String(e && e.message || e));
+      // What it drew in may be plain once the passes after this have run
+      // (a wrapper's offset read off an object that a statement with other
+      // work declares): it is tried again in the next rounds.
+      context.unrunnable.set(node, context.unrunnable.get(node) || 0);
     }
   }
   if (!results) {

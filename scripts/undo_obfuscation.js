@@ -4,7 +4,9 @@
 // their output calls for, again until nothing changes, then webcrack's own
 // passes for readable forms.
 import { webcrack } from 'webcrack';
-import { generate, scopesWorkedOut, someNode, t, traverse, walkNodes } from './babel.js';
+import {
+  generate, scopesWorkedOut, someNode, t, traverse, treeChanged, walkNodes,
+} from './babel.js';
 import { isEndlessLoop, isLineBreakPattern, mayHoldLocks, removeLockHelpers, removeLocks } from
     './confuser_locks.js';
 import { inlineConstantArrays } from './constant_arrays.js';
@@ -20,6 +22,7 @@ import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
 import { isScopeObject, unpackScopeRecords } from './scope_records.js';
+import { splitSequenceStatements } from './sequence_statements.js';
 import {
   countDecoderCalls, decodeStringCalls, failedDecoders, removeSpentDecoders,
 } from './string_decoders.js';
@@ -259,6 +262,8 @@ function survey(ast) {
 
 function runPasses(ast, context) {
   let changes = 0;
+  // Not a change of its own: only what it lets the passes undo is.
+  if (splitSequenceStatements(ast)) treeChanged();
   for (let round = 0; round < MAX_ROUNDS; round += 1) {
     let changed = 0;
     let work = survey(ast);
@@ -371,9 +376,24 @@ function runPasses(ast, context) {
       changes += dispatchers;
       if (dispatchers) changes += removeUnusedLocals(ast);
     }
+  } else if (context.decoded && countDecoderCalls(ast, context)) {
+    // Calls left may stand in wrappers of a decoder that nothing calls
+    // (javascript-obfuscator's dead code injection declares them).
+    changes += removeSpentDecoders(ast, context);
   }
   changes += removeStamps(ast);
   return changes;
+}
+
+// Code is never all decoder: a pass that took the whole program away with
+// what it undid failed, and the text stays as it was.
+function emptied(code, decoded) {
+  return !/\S/.test(decoded) && /\S/.test(code);
+}
+
+function emptiedResult(code, kind) {
+  return {code, kind: kind || 'string array', named: true, decoded: 0, remaining: 0, machines: 0,
+          failures: ['\u89e3\u5bc6\u540e\u7684\u4ee3\u7801\u662f\u7a7a\u7684']};
 }
 
 // `options.sandbox(code)` runs code in a fresh global and gives its value (it
@@ -401,6 +421,7 @@ export async function undoObfuscation(code, options) {
     const cracked = await runWebcrack(text, sandbox, true);
     changed = cracked !== text;
     text = cracked;
+    if (changed && emptied(code, text)) return emptiedResult(code, kind);
     if (changed && !LEFT_BEHIND.test(text)) {
       // Webcrack knows this obfuscator best, and left nothing of it.
       return {code: text, kind, named: true, decoded: 1, remaining: 0, failures: []};
@@ -425,6 +446,7 @@ export async function undoObfuscation(code, options) {
     text = passes.code;
     changed = true;
   }
+  if (changed && emptied(code, text)) return emptiedResult(code, kind);
   if (options.classic && changed && context.decoded === 0) {
     // Webcrack took the decoders away itself.
     context.decoded = 1;

@@ -849,14 +849,15 @@ var Unpacker = (function () {
     // array; its rotation loop; its base64 alphabet.
     var OBFUSCATOR_MARKS = [
         {test: redefinesItself},
-        /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
+        /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$\u0080-\uffff]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
         /abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\+\/=/
     ];
 
     // `f = function () { return a; }; return f();`, found from its `=`:
     // a pattern that began with the name would be tried at every word of a
-    // text of megabytes.
-    var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$]+\s*;?\s*\}\s*;?\s*return\s+([\w$]+)\s*\(\s*\)/g;
+    // text of megabytes. Names may hold any letter (`自定义a`, as the
+    // obfuscator's name prefix gives them).
+    var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$\u0080-\uffff]+\s*;?\s*\}\s*;?\s*return\s+([\w$\u0080-\uffff]+)\s*\(\s*\)/g;
 
     function redefinesItself(src) {
         var m;

@@ -173,6 +173,72 @@ TEST(DeobfuscateTest, ObfuscatorOutputComesBackReadableWithTheSameResults) {
   }
 }
 
+// Names as obfuscator.io's site also offers them (short, or with a prefix
+// of the site's user), none of the usual marks of the tool: one source,
+// several option sets.
+TEST(DeobfuscateTest, MangledNamesComeBackWithNothingLeft) {
+  const std::string source =
+      "var words = {zero: 'nothing', one: 'single', two: 'a pair',\n"
+      "  many: 'a crowd'};\n"
+      "function count(n) {\n"
+      "  return n === 0 ? words.zero : n === 1 ? words.one\n"
+      "      : n === 2 ? words.two : words.many;\n}\n"
+      "function label(n) { return n < 0 ? 'below zero' : 'above zero'; }\n"
+      "var shop = {title: 'Corner shop',\n"
+      "  price: function (n) { return n * 3 + ' coins'; }};\n"
+      "function results() {\n"
+      "  return [label(-1), label(2), shop.title, shop.price(7),\n"
+      "          [0, 1, 2, 5].map(count).join(', '), 'end'.length,\n"
+      "          typeof shop.missing];\n}";
+  const std::string expected = Results(source);
+  ASSERT_FALSE(expected.empty());
+  const std::string mangled =
+      R"("seed": 1, "compact": true, "simplify": true, "stringArrayThreshold": 1,
+         "identifierNamesGenerator": "mangled", )";
+  const struct {
+    std::string name;
+    std::string options;
+  } cases[] = {
+      // Every call's arguments read off an object of keys (`d(k.c)`),
+      // and aliases of aliases of the decoder.
+      {"calls through objects of keys",
+       "{" + mangled + R"("stringArrayRotate": false,
+         "stringArrayCallsTransform": true, "stringArrayCallsTransformThreshold": 1})"},
+      // Names that begin with Chinese letters.
+      {"a prefix of the user's own, rc4",
+       "{" + mangled +
+           R"("identifiersPrefix": "自定义", "stringArrayRotate": false,
+         "stringArrayEncoding": ["rc4"], "stringArrayCallsTransform": true,
+         "stringArrayCallsTransformThreshold": 1})"},
+      // Wrappers in code that never runs, which nothing calls once the
+      // strings are back; offsets read off objects of keys.
+      {"wrappers among dead code",
+       "{" + mangled + R"("stringArrayRotate": false,
+         "stringArrayWrappersType": "function", "stringArrayWrappersCount": 2,
+         "stringArrayCallsTransform": true, "stringArrayCallsTransformThreshold": 0.5,
+         "deadCodeInjection": true, "deadCodeInjectionThreshold": 1})"},
+  };
+  // The store that hands itself back: `a = function () { return m; };`.
+  static const std::regex store(
+      R"(=\s*function\s*\(\)\s*\{\s*return\s+[^\s;}]+;?\s*\})");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string obfuscated = Obfuscate(source, c.options);
+    ASSERT_TRUE(std::regex_search(obfuscated, store)) << obfuscated;
+    const Unpacked result = RunUnpacker(obfuscated);
+    ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+    EXPECT_EQ(result.summary.find(TextFromUtf8("1 段 ")), 0u) << result.summary;
+    EXPECT_EQ(result.summary.find(TextFromUtf8("未能")), std::string::npos)
+        << result.summary;
+    EXPECT_EQ(Results(result.text), expected) << result.text;
+    for (const char* text :
+         {"a crowd", "below zero", "Corner shop", " coins"}) {
+      EXPECT_TRUE(HasLiteral(result.text, text)) << text << "\n" << result.text;
+    }
+    EXPECT_FALSE(std::regex_search(result.text, store)) << result.text;
+  }
+}
+
 TEST(DeobfuscateTest, ADecoderThatNeverEndsIsStoppedAndReported) {
   const Sample& sample = Samples().front();
   std::string looping = Obfuscate(sample.source, sample.options);
