@@ -7,6 +7,7 @@ import { webcrack } from 'webcrack';
 import {
   generate, scopesWorkedOut, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
+import { caseFunctionsPlugin, keepCaseFunctions, keepCaseFunctionsPlugin } from './case_functions.js';
 import { isEndlessLoop, isLineBreakPattern, mayHoldLocks, removeLockHelpers, removeLocks } from
     './confuser_locks.js';
 import { inlineConstantArrays } from './constant_arrays.js';
@@ -21,6 +22,7 @@ import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predic
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
+import { selfDefendingCallsPlugin } from './self_defending.js';
 import { isScopeObject, unpackScopeRecords } from './scope_records.js';
 import { splitSequenceStatements } from './sequence_statements.js';
 import {
@@ -57,6 +59,11 @@ export async function runWebcrack(code, sandbox, deobfuscate) {
     ...WEBCRACK_OPTIONS,
     deobfuscate,
     sandbox: async (setup) => sandbox(setup),
+    plugins: {
+      afterParse: [keepCaseFunctionsPlugin],
+      afterPrepare: [caseFunctionsPlugin],
+      ...(deobfuscate ? {afterUnminify: [selfDefendingCallsPlugin]} : {}),
+    },
   });
   return result.code;
 }
@@ -81,6 +88,7 @@ async function passesInWebcrack(text, sandbox, passes) {
         // Reaching the program worked out its scopes.
         scopesWorkedOut();
         outcome = passes(ast);
+        keepCaseFunctions(ast);
         // Webcrack's own transforms work out scopes of their own.
         traverse.cache.clear();
         if (!outcome.changes) throw stop;
@@ -96,7 +104,7 @@ async function passesInWebcrack(text, sandbox, passes) {
       ...WEBCRACK_OPTIONS,
       deobfuscate: false,
       sandbox: async (setup) => sandbox(setup),
-      plugins: {afterParse: [plugin]},
+      plugins: {afterParse: [plugin], afterPrepare: [caseFunctionsPlugin]},
     });
     return {...outcome, code: result.code};
   } catch (e) {

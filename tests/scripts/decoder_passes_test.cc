@@ -386,6 +386,54 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {},
        {"window.location.href", "Date.now() > 1735689600000"}},
+      {"a function given to a variable in a dispatch loop's case stays so: "
+       "declared there, it would be made anew each time round the loop",
+       "function results() {\n"
+       "  var order = [1, 2, 0, 3], i = 0, made = [];\n"
+       "  while (true) {\n"
+       "    switch (order[i++]) {\n"
+       "      case 0: Shape.prototype.area = function () { return this.w * 2; "
+       "};\n"
+       "        continue;\n"
+       "      case 1: var Shape = function (w) { this.w = w; };\n"
+       "        continue;\n"
+       "      case 2: made.push(_0xdec(0x10)); continue;\n"
+       "      case 3: made.push(new Shape(3).area()); continue;\n"
+       "    }\n"
+       "    break;\n"
+       "  }\n"
+       "  return [made, _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "          _0xdec(0x14), _0xdec(0x15)];\n"
+       "}\n",
+       {},
+       {"var Shape = function"}},
+      {"a self-defending function goes with its call through a helper "
+       "object that stays",
+       "var _0xonce = (function () {\n"
+       "  var first = true;\n"
+       "  return function (context, fn) {\n"
+       "    var rfn = first ? function () {\n"
+       "      if (fn) {\n"
+       "        var res = fn.apply(context, arguments);\n"
+       "        fn = null;\n"
+       "        return res;\n"
+       "      }\n"
+       "    } : function () {};\n"
+       "    first = false;\n"
+       "    return rfn;\n"
+       "  };\n"
+       "})();\n"
+       "var _0xpattern = '(((.+)+)+)+$';\n"
+       "function results() {\n"
+       "  var _0xhelp = {'call': function (f) { return f(); }, 'n': 1};\n"
+       "  var kept = [_0xhelp];\n"
+       "  var _0xcheck = _0xonce(this, function () { return 'checked'; });\n"
+       "  _0xhelp['call'](_0xcheck);\n"
+       "  return [_0xdec(0x10), _0xdec(0x11), _0xdec(0x12), _0xdec(0x13),\n"
+       "          _0xdec(0x14), kept.length];\n"
+       "}\n",
+       {"_0xcheck"},
+       {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
