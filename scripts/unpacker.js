@@ -846,9 +846,11 @@ var Unpacker = (function () {
     // ---- javascript-obfuscator ------------------------------------------
 
     // Its string array function, which redefines itself to hand back the
-    // array; its rotation loop; its base64 alphabet.
+    // array (twice a mark where the array is seen declared in it, as only
+    // that function does); its rotation loop; its base64 alphabet.
     var OBFUSCATOR_MARKS = [
-        {test: redefinesItself},
+        {test: function (src) { return redefinesItself(src, false); }},
+        {test: function (src) { return redefinesItself(src, true); }},
         /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$\u0080-\uffff]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
         /abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\+\/=/
     ];
@@ -857,20 +859,40 @@ var Unpacker = (function () {
     // a pattern that began with the name would be tried at every word of a
     // text of megabytes. Names may hold any letter (`自定义a`, as the
     // obfuscator's name prefix gives them).
-    var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+[\w$\u0080-\uffff]+\s*;?\s*\}\s*;?\s*return\s+([\w$\u0080-\uffff]+)\s*\(\s*\)/g;
+    var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+([\w$\u0080-\uffff]+)\s*;?\s*\}\s*;?\s*return\s+([\w$\u0080-\uffff]+)\s*\(\s*\)/g;
 
-    function redefinesItself(src) {
+    // With `store`, only a function that declares the array of strings it
+    // hands back: `function f() { var a = ['...', ...]; f = function ()
+    // { return a; }; return f(); }`, ten strings or more.
+    function redefinesItself(src, store) {
         var m;
         REDEFINITION.lastIndex = 0;
         while ((m = REDEFINITION.exec(src)) !== null) {
+            var name = m[2];
             var end = m.index;
             while (end > 0 && /\s/.test(src[end - 1])) end -= 1;
-            if (src.slice(end - m[1].length, end) === m[1] &&
-                !isIdentChar(src[end - m[1].length - 1] || ' ')) {
-                return true;
+            if (src.slice(end - name.length, end) !== name ||
+                isIdentChar(src[end - name.length - 1] || ' ')) {
+                continue;
             }
+            if (!store || declaresStore(src, name, m[1], end - name.length)) return true;
         }
         return false;
+    }
+
+    function declaresStore(src, name, array, before) {
+        var head = 'function ' + name + '(';
+        var at = src.lastIndexOf(head, before);
+        if (at < 0 || (at > 0 && isIdentChar(src[at - 1]))) return false;
+        var open = src.indexOf('{', at + head.length);
+        if (open < 0 || open > at + head.length + 20) return false;
+        var declared = new RegExp('^\\s*(?:var|let|const)\\s+' + array.replace(/\$/g, '\\$') +
+                                  '\\s*=\\s*(?=\\[)').exec(src.slice(open + 1, open + 200));
+        if (!declared) return false;
+        // Ten strings at least, as a store holds.
+        var list = STRING_ARRAY.exec(src.slice(open + 1 + declared[0].length,
+                                               open + 1 + declared[0].length + 4000));
+        return !!list && list.index === 0;
     }
 
     function hasObfuscatorMarks(src) {

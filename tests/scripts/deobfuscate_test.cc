@@ -174,8 +174,9 @@ TEST(DeobfuscateTest, ObfuscatorOutputComesBackReadableWithTheSameResults) {
 }
 
 // Names as obfuscator.io's site also offers them (short, or with a prefix
-// of the site's user), none of the usual marks of the tool: one source,
-// several option sets.
+// of the site's user): no `_0x` names, and maybe none of the tool's other
+// marks but its string array function. One source, several option sets;
+// the report names the tool.
 TEST(DeobfuscateTest, MangledNamesComeBackWithNothingLeft) {
   const std::string source =
       "var words = {zero: 'nothing', one: 'single', two: 'a pair',\n"
@@ -210,6 +211,9 @@ TEST(DeobfuscateTest, MangledNamesComeBackWithNothingLeft) {
            R"("identifiersPrefix": "自定义", "stringArrayRotate": false,
          "stringArrayEncoding": ["rc4"], "stringArrayCallsTransform": true,
          "stringArrayCallsTransformThreshold": 1})"},
+      // Every string escaped, the alphabet of rc4 among them.
+      {"escaped strings, rc4", "{" + mangled + R"("stringArrayRotate": false,
+         "stringArrayEncoding": ["rc4"], "unicodeEscapeSequence": true})"},
       // Wrappers in code that never runs, which nothing calls once the
       // strings are back; offsets read off objects of keys.
       {"wrappers among dead code",
@@ -227,9 +231,7 @@ TEST(DeobfuscateTest, MangledNamesComeBackWithNothingLeft) {
     ASSERT_TRUE(std::regex_search(obfuscated, store)) << obfuscated;
     const Unpacked result = RunUnpacker(obfuscated);
     ASSERT_EQ(result.error.Number, "0") << result.error.Description;
-    EXPECT_EQ(result.summary.find(TextFromUtf8("1 段 ")), 0u) << result.summary;
-    EXPECT_EQ(result.summary.find(TextFromUtf8("未能")), std::string::npos)
-        << result.summary;
+    EXPECT_EQ(result.summary, TextFromUtf8("1 段 javascript-obfuscator"));
     EXPECT_EQ(Results(result.text), expected) << result.text;
     for (const char* text :
          {"a crowd", "below zero", "Corner shop", " coins"}) {
