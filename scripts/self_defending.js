@@ -9,8 +9,10 @@
 // such calls go first.
 import { someNode, t } from './babel.js';
 
-// `(function () { var first = true; return function (context, fn) { ...
-// fn.apply(context, arguments) ... }; })()`: what makes the check run once.
+// `(function () { var first = true; return function (context, fn) { var
+// once = first ? function () { ... fn.apply(context, arguments) ... } :
+// function () {}; first = false; return once; }; })()`: what makes the check
+// run once, in the shape webcrack knows.
 function isCallController(binding) {
   const init = binding && binding.path.isVariableDeclarator() && binding.path.node.init;
   if (!t.isCallExpression(init) || init.arguments.length ||
@@ -18,11 +20,18 @@ function isCallController(binding) {
     return false;
   }
   const body = init.callee.body.body;
-  const last = body[body.length - 1];
-  return t.isReturnStatement(last) && t.isFunctionExpression(last.argument) &&
-      last.argument.params.length === 2 &&
-      someNode(last.argument, (node) => t.isMemberExpression(node) &&
-                                        t.isIdentifier(node.property, {name: 'apply'}));
+  if (body.length !== 2 || !t.isVariableDeclaration(body[0]) ||
+      body[0].declarations.length !== 1 || !t.isBooleanLiteral(body[0].declarations[0].init) ||
+      !t.isReturnStatement(body[1]) || !t.isFunctionExpression(body[1].argument)) {
+    return false;
+  }
+  const inner = body[1].argument;
+  const first = inner.body.body[0];
+  return inner.params.length === 2 && inner.body.body.length === 3 &&
+      t.isVariableDeclaration(first) && first.declarations.length === 1 &&
+      t.isConditionalExpression(first.declarations[0].init) &&
+      someNode(first, (node) => t.isMemberExpression(node) &&
+                                t.isIdentifier(node.property, {name: 'apply'}));
 }
 
 // `var check = controller(this, function () {...})`.

@@ -501,6 +501,35 @@ function changesOrHandsOn(reference) {
   return false;
 }
 
+// A call of js-confuser's setter of a function's length, `set(f, 2)`:
+// `function (fn, length = 1) { Object.defineProperty(fn, 'length', {...});
+// return fn; }`, told by its shape (its strings may still be hidden). What
+// it hands a function changes nothing the function gives back.
+function setsLength(call) {
+  const callee = call.node.callee;
+  const binding = t.isIdentifier(callee) && call.scope.getBinding(callee.name);
+  if (!binding) return false;
+  let fn = null;
+  if (binding.path.isFunctionDeclaration()) {
+    fn = binding.path.node;
+  } else if (binding.path.isVariableDeclarator()) {
+    const assigned = binding.path.node.init ? [binding.path] : binding.constantViolations;
+    if (assigned.length !== 1) return false;
+    fn = assigned[0].isVariableDeclarator() ? assigned[0].node.init
+        : assigned[0].isAssignmentExpression({operator: '='}) ? assigned[0].node.right : null;
+  }
+  if (!t.isFunction(fn) || fn.params.length !== 2 || !t.isIdentifier(fn.params[0]) ||
+      !t.isAssignmentPattern(fn.params[1]) || !t.isNumericLiteral(fn.params[1].right) ||
+      !t.isBlockStatement(fn.body) || !fn.body.body.length) {
+    return false;
+  }
+  const first = fn.body.body[0];
+  const define = t.isExpressionStatement(first) && first.expression;
+  return t.isCallExpression(define) && define.arguments.length === 3 &&
+      t.isIdentifier(define.arguments[0], {name: fn.params[0].name}) &&
+      t.isObjectExpression(define.arguments[2]);
+}
+
 // The calls of every function that looks like a decoder, grouped by it.
 function findCandidates(ast) {
   const groups = new Map();  // binding -> {binding, calls, other}
@@ -692,7 +721,7 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   // spoil one).
   const lookups = groups[0].globalsOnly;
   const hostNames = !lookups ? [] : groups[0].hostObjectsOnly ? HOST_OBJECTS : HOST_GLOBALS;
-  const statements = slice.ordered();
+  const statements = runOrder(slice.ordered());
   const standIns = lookups
       ? '(function (g) {\n' +
         (groups[0].hostObjectsOnly ? '' :
@@ -780,6 +809,34 @@ function runRenamedCalls(slice, groups, sandbox, inside) {
   if (!Array.isArray(values)) return null;
   const seen = inside.length && Array.isArray(got.seen) ? got.seen : [];
   return {keys, values, seen};
+}
+
+// The statements of the slice that run, in the order they run: the
+// program's, but for a function given to a variable once (`var f; ... f =
+// function () {...};`), which goes first. Statements drawn out of a
+// function's body run with the rest, and may call such a function that the
+// program gives its value further on, before the function they came from
+// is ever called. The calls of js-confuser's setter of functions' lengths
+// (made where each function is declared) are in the slice to go with the
+// functions they hand on, and need not run.
+function runOrder(statements) {
+  const run = statements.filter((s) => !(s.isExpressionStatement() &&
+                                        s.get('expression').isCallExpression() &&
+                                        setsLength(s.get('expression'))));
+  const first = new Set(run.filter(givesFunctionOnce));
+  return first.size ? [...first, ...run.filter((s) => !first.has(s))] : run;
+}
+
+function givesFunctionOnce(statement) {
+  const expression = statement.node.expression;
+  if (!statement.isExpressionStatement() ||
+      !t.isAssignmentExpression(expression, {operator: '='}) ||
+      !t.isIdentifier(expression.left) || !t.isFunction(expression.right)) {
+    return false;
+  }
+  const binding = statement.scope.getBinding(expression.left.name);
+  return !!binding && binding.path.isVariableDeclarator() && !binding.path.node.init &&
+      binding.constantViolations.length === 1;
 }
 
 // Names no stand-in takes while a lookup runs (see byStandIn): a decoder of

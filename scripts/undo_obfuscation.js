@@ -460,8 +460,10 @@ export async function undoObfuscation(code, options) {
     context.decoded = 1;
   }
   let name = kind;
-  // Shapes only js-confuser leaves, undone.
-  if (!name && (context.shapes || context.confuser)) name = 'js-confuser';
+  // Shapes only js-confuser leaves, undone: its names alone may look like
+  // javascript-obfuscator's (`_0x8413`), where none of that tool's marks is.
+  const namesOnly = kind === 'javascript-obfuscator' && !options.classic;
+  if ((!name || namesOnly) && (context.shapes || context.confuser)) name = 'js-confuser';
   if (!name) {
     name = context.decoded ? 'string array' : escaped ? 'escapes' : 'split strings';
     if (!context.decoded) context.decoded = escaped || split;

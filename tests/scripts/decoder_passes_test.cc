@@ -1,8 +1,9 @@
 // The decoder's passes after its string decoders (proxy objects, literal
 // folding, dead branches, switch dispatch loops), on small hand-written
 // snippets in the shapes string-array obfuscators leave. Each holds a string
-// array and a decoder of its own, so that the text reaches the passes; names
-// carry no obfuscator marks, so webcrack's own passes do not run first.
+// array and a decoder of its own, so that the text reaches the passes; the
+// names and the array carry none of javascript-obfuscator's marks, so
+// webcrack's own passes do not run first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,10 +18,13 @@ namespace bramble {
 namespace {
 
 // A self-replacing string array and its decoder: _0xdec(0x10) is 'Hello, '.
+// (Declared apart from its value, the array is no mark of
+// javascript-obfuscator's.)
 const std::string kStrings =
     "function _0xarr() {\n"
-    "  var s = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
-    "           'same', 'xYz', 'qWe', 'push', 'join', 'create'];\n"
+    "  var s;\n"
+    "  s = ['Hello, ', '!', 'Ann', 'Bo', 'length', 'x', 'repeat',\n"
+    "       'same', 'xYz', 'qWe', 'push', 'join', 'create'];\n"
     "  _0xarr = function () { return s; };\n"
     "  return _0xarr();\n"
     "}\n"
@@ -407,6 +411,25 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        "}\n",
        {},
        {"var Shape = function"}},
+      {"a decoder handed to helpers that the program defines further on: "
+       "one it calls later, and js-confuser's setter of lengths",
+       "var register, setLength;\n"
+       "function outer() {\n"
+       "  function _0xinner(i) { var a = _0xarr(); return a[i - 0x10]; }\n"
+       "  register(_0xinner);\n"
+       "  setLength(_0xinner, 1);\n"
+       "  return [_0xinner(0x10), _0xinner(0x11), _0xinner(0x12),\n"
+       "          _0xinner(0x13), _0xinner(0x14), _0xinner.length,\n"
+       "          _0xinner.seen];\n"
+       "}\n"
+       "register = function (f) { f.seen = true; };\n"
+       "setLength = function (fn, n = 1) {\n"
+       "  Object.defineProperty(fn, 'length', {value: n, configurable: true});\n"
+       "  return fn;\n"
+       "};\n"
+       "function results() { return outer().concat(_0xdec(0x15)); }\n",
+       {"_0xinner(1", "_0xinner(0x"},
+       {}},
       {"a self-defending function goes with its call through a helper "
        "object that stays",
        "var _0xonce = (function () {\n"

@@ -746,6 +746,16 @@ TEST(ObfuscatedKindsTest, JsConfuserMaskingAndPredicatesComeBackPlain) {
        "js-confuser",
        kTally,
        {"plain", "large", "none"}},
+      // Names such as javascript-obfuscator gives (`_0x8413`), and none of
+      // its other marks: the report names js-confuser all the same.
+      {"all three, hexadecimal names",
+       "js-confuser",
+       R"({"variableMasking": true, "opaquePredicates": true,)"
+       R"( "deadCode": true, "renameVariables": true,)"
+       R"( "identifierGenerator": "hexadecimal", "seed": 5})",
+       "js-confuser",
+       kTally,
+       {"plain", "large", "none"}},
       {"all three, minified",
        "js-confuser",
        R"({"variableMasking": true, "opaquePredicates": true,)"
