@@ -4,12 +4,13 @@
 // dispatch loop (`while (true) switch (order[i++]) {...}`, as flattened
 // control flow runs a function's statements) each case that runs sees
 // another function: `f.prototype.x = ...` in one, `exports.F = f` in the
-// next, and the object exported never gets its methods. The functions given
-// to variables in cases are kept before that stage and given back after it.
-import { t, traverse, walkNodes } from './babel.js';
+// next, and the object exported never gets its methods. A plugin for the
+// stage after that gives such functions back to their variables.
+import { t, walkNodes } from './babel.js';
 
-// The bodies of the functions that cases give to variables (a body stays
-// the same node when webcrack makes the declaration).
+// The bodies of the functions that cases give to variables in a tree the
+// passes have worked on (a body stays the same node when webcrack makes the
+// declaration).
 const keptBodies = new WeakSet();
 
 export function keepCaseFunctions(ast) {
@@ -26,31 +27,21 @@ export function keepCaseFunctions(ast) {
   });
 }
 
-// Webcrack plugins: one for after it parses (where nothing else ran first),
-// one for after it prepares.
-export function keepCaseFunctionsPlugin() {
-  return {
-    visitor: {
-      Program(path) {
-        keepCaseFunctions(path.parent);
-        path.skip();
-        // Webcrack's transforms work out scopes of their own.
-        traverse.cache.clear();
-      },
-    },
-  };
-}
-
-export function caseFunctionsPlugin() {
-  return {
+// `kept`: the functions were kept by keepCaseFunctions; otherwise the tree
+// is as webcrack parsed it, and a declaration it made is one without a
+// place in the text (its function's body keeps its own).
+export function caseFunctionsPlugin(kept) {
+  const made = kept ? (node) => keptBodies.has(node.body)
+                    : (node) => node.start == null && node.body.start != null;
+  return () => ({
     visitor: {
       FunctionDeclaration(path) {
         const node = path.node;
-        if (!keptBodies.has(node.body) || !path.parentPath.isSwitchCase()) return;
+        if (!path.parentPath.isSwitchCase() || !made(node)) return;
         path.replaceWith(t.variableDeclaration('var', [t.variableDeclarator(
             node.id, t.functionExpression(null, node.params, node.body, node.generator,
                                           node.async))]));
       },
     },
-  };
+  });
 }

@@ -7,7 +7,7 @@ import { webcrack } from 'webcrack';
 import {
   generate, scopesWorkedOut, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
-import { caseFunctionsPlugin, keepCaseFunctions, keepCaseFunctionsPlugin } from './case_functions.js';
+import { caseFunctionsPlugin, keepCaseFunctions } from './case_functions.js';
 import { isEndlessLoop, isLineBreakPattern, mayHoldLocks, removeLockHelpers, removeLocks } from
     './confuser_locks.js';
 import { inlineConstantArrays } from './constant_arrays.js';
@@ -60,8 +60,7 @@ export async function runWebcrack(code, sandbox, deobfuscate) {
     deobfuscate,
     sandbox: async (setup) => sandbox(setup),
     plugins: {
-      afterParse: [keepCaseFunctionsPlugin],
-      afterPrepare: [caseFunctionsPlugin],
+      afterPrepare: [caseFunctionsPlugin(false)],
       ...(deobfuscate ? {afterUnminify: [selfDefendingCallsPlugin]} : {}),
     },
   });
@@ -104,7 +103,7 @@ async function passesInWebcrack(text, sandbox, passes) {
       ...WEBCRACK_OPTIONS,
       deobfuscate: false,
       sandbox: async (setup) => sandbox(setup),
-      plugins: {afterParse: [plugin], afterPrepare: [caseFunctionsPlugin]},
+      plugins: {afterParse: [plugin], afterPrepare: [caseFunctionsPlugin(true)]},
     });
     return {...outcome, code: result.code};
   } catch (e) {
