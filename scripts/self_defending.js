@@ -67,3 +67,44 @@ export function selfDefendingCallsPlugin() {
     },
   };
 }
+
+// A controller in any shape the flattening gives it: a function called at
+// once that hands back `function (context, fn) {...}`, which calls
+// `fn.apply(context, arguments)` somewhere.
+function runsOnce(init) {
+  if (!t.isCallExpression(init) || init.arguments.length || !t.isFunction(init.callee)) {
+    return false;
+  }
+  const body = init.callee.body;
+  const last = t.isBlockStatement(body) ? body.body[body.body.length - 1] : null;
+  const inner = t.isReturnStatement(last) ? last.argument : null;
+  if (!t.isFunction(inner) || inner.params.length !== 2 ||
+      !inner.params.every((p) => t.isIdentifier(p))) {
+    return false;
+  }
+  const [context, fn] = inner.params.map((p) => p.name);
+  return someNode(inner.body, (node) =>
+    t.isCallExpression(node) && t.isMemberExpression(node.callee) &&
+        t.isIdentifier(node.callee.object, {name: fn}) &&
+        t.isIdentifier(node.callee.property, {name: 'apply'}) &&
+        t.isIdentifier(node.arguments[0], {name: context}) &&
+        t.isIdentifier(node.arguments[1], {name: 'arguments'}));
+}
+
+// How many such controllers webcrack left in use: each runs a guard it did
+// not know (through a helper it could not inline), which hangs the code
+// once it is reformatted, as it is now. A plugin for the stage after
+// webcrack's last, where the tree is what it wrote; `found.guards` counts.
+export function guardsLeftPlugin(found) {
+  return () => ({
+    visitor: {
+      VariableDeclarator(path) {
+        if (!t.isIdentifier(path.node.id)) return;
+        const binding = path.scope.getBinding(path.node.id.name);
+        if (binding && binding.path === path && binding.referenced && runsOnce(path.node.init)) {
+          found.guards += 1;
+        }
+      },
+    },
+  });
+}

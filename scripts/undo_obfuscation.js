@@ -22,7 +22,7 @@ import { removeOpaquePredicates, removeUncalledFunctions } from './opaque_predic
 import { inlineOperatorFunctions, operatorsByKey } from './operator_functions.js';
 import { inlineProxyObjects } from './proxy_objects.js';
 import { isSelfEmptying, unscrambleStatements } from './scrambled_statements.js';
-import { selfDefendingCallsPlugin } from './self_defending.js';
+import { guardsLeftPlugin, selfDefendingCallsPlugin } from './self_defending.js';
 import { isScopeObject, unpackScopeRecords } from './scope_records.js';
 import { splitSequenceStatements } from './sequence_statements.js';
 import {
@@ -54,14 +54,15 @@ const WEBCRACK_OPTIONS = {
   mangle: false,   // names stay as they are
 };
 
-export async function runWebcrack(code, sandbox, deobfuscate) {
+export async function runWebcrack(code, sandbox, deobfuscate, found = {guards: 0}) {
   const result = await webcrack(code, {
     ...WEBCRACK_OPTIONS,
     deobfuscate,
     sandbox: async (setup) => sandbox(setup),
     plugins: {
       afterPrepare: [caseFunctionsPlugin(false)],
-      ...(deobfuscate ? {afterUnminify: [selfDefendingCallsPlugin]} : {}),
+      ...(deobfuscate ? {afterUnminify: [selfDefendingCallsPlugin],
+                         afterUnpack: [guardsLeftPlugin(found)]} : {}),
     },
   });
   return result.code;
@@ -425,13 +426,15 @@ export async function undoObfuscation(code, options) {
   // and sojson build on it (a key on every call, stamps) it leaves as it
   // was, at the price of a whole run.
   if (options.classic && !STAMPED_KINDS.has(kind)) {
-    const cracked = await runWebcrack(text, sandbox, true);
+    const found = {guards: 0};
+    const cracked = await runWebcrack(text, sandbox, true, found);
     changed = cracked !== text;
     text = cracked;
     if (changed && emptied(code, text)) return emptiedResult(code, kind);
     if (changed && !LEFT_BEHIND.test(text)) {
-      // Webcrack knows this obfuscator best, and left nothing of it.
-      return {code: text, kind, named: true, decoded: 1, remaining: 0, failures: []};
+      // Webcrack knows this obfuscator best, and left nothing of it but,
+      // now and then, a guard.
+      return {code: text, kind, named: true, decoded: 1, remaining: found.guards, failures: []};
     }
   }
   const passes = await passesInWebcrack(text, sandbox, (ast) => {

@@ -2,7 +2,9 @@
 // tool (the pinned npm package, run by Node.js).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,33 @@ TEST(DeobfuscateTest, MangledNamesComeBackWithNothingLeft) {
     }
     EXPECT_FALSE(std::regex_search(result.text, store)) << result.text;
   }
+}
+
+// js-beautify's JavaScript beautifier under flattening of every block, dead
+// code and the self-defending guard: webcrack cannot inline the helper
+// objects around the guard's controller, and so leaves the guard, which
+// hangs the code once it is reformatted. The report must say so.
+TEST(DeobfuscateTest, AGuardWebcrackLeavesIsCountedAsLeft) {
+  std::ifstream in(std::string(BRAMBLE_SOURCE_DIR) +
+                   "/node_modules/js-beautify/js/lib/beautify.js");
+  std::stringstream library;
+  library << in.rdbuf();
+  ASSERT_FALSE(library.str().empty());
+  const std::string obfuscated =
+      Obfuscate(TextFromUtf8(library.str()),
+                R"({"seed": 115, "compact": false, "simplify": true,
+          "stringArrayThreshold": 1, "stringArrayIndexShift": true,
+          "stringArrayIndexesType": ["hexadecimal-numeric-string"],
+          "stringArrayShuffle": false, "controlFlowFlattening": true,
+          "controlFlowFlatteningThreshold": 1, "deadCodeInjection": true,
+          "deadCodeInjectionThreshold": 0.4, "splitStrings": true,
+          "splitStringsChunkLength": 3, "transformObjectKeys": true,
+          "identifierNamesGenerator": "mangled", "selfDefending": true,
+          "identifiersPrefix": "自定义"})");
+  const Unpacked result = RunUnpacker(obfuscated);
+  ASSERT_EQ(result.error.Number, "0") << result.error.Description;
+  EXPECT_EQ(result.summary,
+            TextFromUtf8("1 段 javascript-obfuscator，仍有 1 处未能还原"));
 }
 
 TEST(DeobfuscateTest, ADecoderThatNeverEndsIsStoppedAndReported) {
