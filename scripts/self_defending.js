@@ -2,11 +2,11 @@
 // function () { return check.toString().search('(((.+)+)+)+$')... });`,
 // a test of its own source that hangs once the code is reformatted (its
 // other guards are made the same way). Webcrack takes it away with the
-// calls it knows, `check()`; a call made through an
-// object of the flattening's helpers (`helpers.rfWWo(check)`, whose member
-// is `function (f) { return f(); }`) would be left calling a name that no
-// longer exists. A plugin for webcrack's stage before it looks for them:
-// such calls go first.
+// calls it knows, `check()`; a call made through an object of the
+// flattening's helpers (`helpers.rfWWo(check)`, whose member is `function
+// (f) { return f(); }`) would be left calling a name that no longer exists.
+// A plugin for webcrack's stage before it looks for them: such calls go
+// first.
 import { someNode, t } from './babel.js';
 
 // `(function () { var first = true; return function (context, fn) { var

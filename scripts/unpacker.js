@@ -846,11 +846,8 @@ var Unpacker = (function () {
     // ---- javascript-obfuscator ------------------------------------------
 
     // Its string array function, which redefines itself to hand back the
-    // array (twice a mark where the array is seen declared in it, as only
-    // that function does); its rotation loop; its base64 alphabet.
+    // array (see redefinitionMarks); its rotation loop; its base64 alphabet.
     var OBFUSCATOR_MARKS = [
-        {test: function (src) { return redefinesItself(src, false); }},
-        {test: function (src) { return redefinesItself(src, true); }},
         /\[\s*(['"])push\1\s*\]\s*\(\s*[\w$\u0080-\uffff]+\s*\[\s*(['"])shift\2\s*\]\s*\(\s*\)\s*\)/,
         /abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\+\/=/
     ];
@@ -861,10 +858,13 @@ var Unpacker = (function () {
     // obfuscator's name prefix gives them).
     var REDEFINITION = /=\s*function\s*\(\s*\)\s*\{\s*return\s+([\w$\u0080-\uffff]+)\s*;?\s*\}\s*;?\s*return\s+([\w$\u0080-\uffff]+)\s*\(\s*\)/g;
 
-    // With `store`, only a function that declares the array of strings it
-    // hands back: `function f() { var a = ['...', ...]; f = function ()
-    // { return a; }; return f(); }`, ten strings or more.
-    function redefinesItself(src, store) {
+    // The marks a function that redefines itself gives, in one pass over
+    // the text: one, and two where it declares the array of strings it
+    // hands back (`function f() { var a = ['...', ...]; f = function ()
+    // { return a; }; return f(); }`, ten strings or more), as only the
+    // obfuscator's string array function does.
+    function redefinitionMarks(src) {
+        var marks = 0;
         var m;
         REDEFINITION.lastIndex = 0;
         while ((m = REDEFINITION.exec(src)) !== null) {
@@ -875,9 +875,10 @@ var Unpacker = (function () {
                 isIdentChar(src[end - name.length - 1] || ' ')) {
                 continue;
             }
-            if (!store || declaresStore(src, name, m[1], end - name.length)) return true;
+            if (declaresStore(src, name, m[1], end - name.length)) return 2;
+            marks = 1;
         }
-        return false;
+        return marks;
     }
 
     function declaresStore(src, name, array, before) {
@@ -896,7 +897,7 @@ var Unpacker = (function () {
     }
 
     function hasObfuscatorMarks(src) {
-        var hits = 0;
+        var hits = redefinitionMarks(src);
         for (var i = 0; i < OBFUSCATOR_MARKS.length; i += 1) {
             if (OBFUSCATOR_MARKS[i].test(src)) hits += 1;
         }
