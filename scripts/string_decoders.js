@@ -314,7 +314,11 @@ export class Slice {
         continue;
       }
       const changer = sliceStatement(violation, binding);
-      if (changer) this.addMutator(changer, statement);
+      if (!changer) continue;
+      // A function declared again under the same name: the last one is the
+      // function, from the start.
+      if (changer.isFunctionDeclaration()) this.addStatement(changer);
+      else this.addMutator(changer, statement);
     }
     for (const reference of binding.referencePaths) {
       if (!changesOrHandsOn(reference)) continue;
@@ -605,8 +609,9 @@ function renameInSlice(slice, twice) {
     for (const binding of bindings) {
       own(binding.identifier, binding);
       for (const ref of binding.referencePaths) own(ref.node, binding);
+      // A function declared again sets the name; its parameters are its own.
       for (const violation of binding.constantViolations) {
-        for (const id of violation.getBindingIdentifiers(true)[name] || []) own(id, binding);
+        for (const id of violation.getOuterBindingIdentifiers(true)[name] || []) own(id, binding);
       }
     }
   }
@@ -634,8 +639,14 @@ function renameInSlice(slice, twice) {
         if (!other(path.node, path.parent)) return;
         const binding = path.scope.getBinding(path.node.name);
         const name = path.node.name;
-        if (!binding || blocks.get(name).has(binding.scope.block) ||
-            (linked.get(name).size && path.findParent((p) => linked.get(name).has(p.node)))) {
+        if (!binding || blocks.get(name).has(binding.scope.block)) {
+          found = true;
+          path.stop();
+          return;
+        }
+        const around = linked.get(name).size &&
+            path.findParent((p) => linked.get(name).has(p.node));
+        if (around && !shadows(binding, around.node)) {
           found = true;
           path.stop();
         }
@@ -667,6 +678,15 @@ function renameInSlice(slice, twice) {
 function linkedFunction(binding) {
   if (binding.kind !== 'hoisted' || !t.isBlockStatement(binding.scope.block)) return null;
   return (binding.scope.getFunctionParent() || binding.scope.getProgramParent()).block;
+}
+
+// Whether `binding` keeps a function declared in a block from setting its
+// variable in the function around it (`around`): one of a scope inside that
+// function is nearer (or, in a block around the declaration, stops it), and
+// a parameter of the function itself stops it too.
+function shadows(binding, around) {
+  if (binding.scope.block === around) return binding.kind === 'param';
+  return !!binding.scope.path.findParent((p) => p.node === around);
 }
 
 // A member's, key's or label's name, not a variable's.

@@ -93,6 +93,20 @@ std::string LocalDecoders(int broken = -1) {
          "_0xdec(0x11)];\n}\n";
 }
 
+// LocalDecoders() where f4 declares its decoder twice.
+std::string Redeclared(std::string code) {
+  const std::string first =
+      "function f4(p) {\n"
+      "  function _0xlocal(i) { return _0xarr()[i - 0x10]; }\n";
+  code.replace(code.find(first), first.size(),
+               "function f4(p) {\n"
+               "  function _0xlocal(i) { return _0xarr()[i - 0x11]; }\n"
+               "  function _0xlocal(_0xlocal) {\n"
+               "    return _0xarr()[_0xlocal - 0x10];\n"
+               "  }\n");
+  return code;
+}
+
 TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
   const std::string kLocalDecoders = LocalDecoders();
   const std::vector<Case> cases = {
@@ -372,6 +386,11 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        {"Math.max(", "JSON.stringify("}},
       {"a decoder in each function, all of the same name, many of them",
        kLocalDecoders,
+       {"_0xlocal"},
+       {}},
+      {"the same, where one function declares its decoder twice, the second "
+       "time with a parameter of its own name: the second is the decoder",
+       Redeclared(kLocalDecoders),
        {"_0xlocal"},
        {}},
       {"a page's own tests of its address and of the date stay: they do "
