@@ -957,41 +957,70 @@ function resultOf(results, call) {
 // stays in the program and the call gives what it gives once the slice has
 // run, and gave that whenever the run made it (made at least once); gives
 // how many it replaced.
-function replaceInsideCalls(inside, results) {
+function replaceInsideCalls(inside, results, reads) {
   let replaced = 0;
   inside.forEach(({call, home}, i) => {
     const value = resultOf(results, call);
     const seen = results.seen[i];
     if (home.removed || !home.node || !call.path.node) return;
     if (typeof value === 'string' && seen === value) {
-      call.path.replaceWith(t.stringLiteral(value));
+      replaceCall(call.path, t.stringLiteral(value), reads);
       replaced += 1;
     } else if (value && BUILT_INS.includes(value.builtIn) && Array.isArray(seen) &&
                seen[0] === value.builtIn && !call.path.scope.hasBinding(value.builtIn, true)) {
       // A built-in object, the same in the run and after it.
-      call.path.replaceWith(t.identifier(value.builtIn));
+      replaceCall(call.path, t.identifier(value.builtIn), reads);
       replaced += 1;
     }
   });
   return replaced;
 }
 
+// Replaces a call whose arguments are literals, or members of objects of
+// literals, by `node`; `reads` collects, by binding, the names the call
+// read, which the bindings' records lose (see forgetReads).
+function replaceCall(path, node, reads) {
+  walkNodes(path.node, (inner, ancestors) => {
+    if (!t.isIdentifier(inner)) return;
+    const parent = ancestors[ancestors.length - 1];
+    if (parent && !t.isReferenced(inner, parent, ancestors[ancestors.length - 2])) return;
+    const binding = path.scope.getBinding(inner.name);
+    if (!binding) return;
+    if (!reads.has(binding)) reads.set(binding, new Set());
+    reads.get(binding).add(inner);
+  });
+  path.replaceWith(node);
+}
+
+// Takes the calls replaced out of the records of the bindings they read: a
+// string or a built-in's name in their place declares and reads nothing of
+// the program's, so the records are what working out the scopes anew would
+// give, at a fraction of its cost.
+function forgetReads(reads) {
+  for (const [binding, nodes] of reads) {
+    binding.referencePaths = binding.referencePaths.filter((ref) => !nodes.has(ref.node));
+    binding.references = binding.referencePaths.length;
+    binding.referenced = binding.references > 0;
+  }
+  reads.clear();
+}
+
 // Replaces the calls whose strings came back; gives how many it replaced.
-function replaceCalls(groups, results) {
+function replaceCalls(groups, results, reads) {
   let replaced = 0;
   for (const group of groups) {
     for (const call of group.calls) {
       const value = resultOf(results, call);
       if (!call.path.node) continue;
       if (typeof value === 'string') {
-        call.path.replaceWith(t.stringLiteral(value));
+        replaceCall(call.path, t.stringLiteral(value), reads);
         replaced += 1;
       } else if (value && (BUILT_INS.includes(value.builtIn) ||
                            (group.globalsOnly &&
                             (HOST_GLOBALS.includes(value.builtIn) ||
                              (value.standIn && t.isValidIdentifier(value.builtIn))))) &&
                  !call.path.scope.hasBinding(value.builtIn, true)) {
-        call.path.replaceWith(t.identifier(value.builtIn));
+        replaceCall(call.path, t.identifier(value.builtIn), reads);
         replaced += 1;
       }
     }
@@ -1123,7 +1152,7 @@ function removeUnused(slice) {
 }
 
 // Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more;
-// the scopes must be fresh. An alias of an alias (`var e = d;` in each
+// the scopes must be fresh, and stay so. An alias of an alias (`var e = d;` in each
 // function, `var d = _0x2b74;` at the top) goes once the last one that read
 // it has gone.
 function removeDeadAliases(ast, names) {
@@ -1143,9 +1172,10 @@ function removeDeadAliases(ast, names) {
     progress = false;
     for (const alias of aliases) {
       if (alias.removed || alias.binding.referenced) continue;
+      // Removing it takes its binding away; what it read is forgotten here.
+      if (alias.source) forgetReads(new Map([[alias.source, new Set([alias.path.node.init])]]));
       alias.path.remove();
       alias.removed = true;
-      if (alias.source) alias.source.dereference();
       removed += 1;
       progress = true;
     }
@@ -1296,7 +1326,7 @@ function leavesItsFunction(statement) {
 // how many calls it replaced. A lookup that names members by hidden
 // strings may give more once they are plain: `context.lookupsLeft` keeps
 // those whose calls are left, with how many such members they read.
-function runHostLookups(slice, groups, results, context, inside) {
+function runHostLookups(slice, groups, results, context, inside, reads) {
   const valueOf = (call) => resultOf(results, call);
   const lookups = [];
   for (const group of groups) {
@@ -1315,7 +1345,7 @@ function runHostLookups(slice, groups, results, context, inside) {
     return 0;
   }
   if (!again) return 0;
-  const replaced = replaceCalls(lookups, again);
+  const replaced = replaceCalls(lookups, again, reads);
   const statements = slice.ordered().map((s) => s.node);
   const hidden = hiddenMembers(statements);
   for (const group of lookups) {
@@ -1396,7 +1426,8 @@ function runBatch(ast, groups, context, facts) {
     if (groups.length === 1) markUnrun(context, groups[0], slice);
     return -1;
   }
-  let count = replaceCalls(groups, results);
+  const reads = new Map();
+  let count = replaceCalls(groups, results, reads);
   // A function none of whose calls gave a string is no decoder after all
   // (some obfuscators hand out pieces of arrays the same way).
   for (const group of groups) {
@@ -1409,17 +1440,17 @@ function runBatch(ast, groups, context, facts) {
       context.unrun.delete(group.binding.path.node);
     }
   }
-  count += runHostLookups(slice, groups, results, context, inside);
+  count += runHostLookups(slice, groups, results, context, inside, reads);
   if (count) {
     for (const statement of statements) context.sliceNodes.add(statement.node);
-    // Aliases go first, and their removal changes the references again.
-    refreshScopes(ast);
-    // The walk with scopes only where some variable is given a decoder.
+    forgetReads(reads);
+    // Aliases go first. The walk with scopes only where some variable is
+    // given a decoder.
     const aliases = aliasNames(ast, context.decoderNames);
-    if (aliases.given && removeDeadAliases(ast, aliases.names)) refreshScopes(ast);
+    if (aliases.given) removeDeadAliases(ast, aliases.names);
     removeUnused(slice);
   }
-  const inner = replaceInsideCalls(inside, results);
+  const inner = replaceInsideCalls(inside, results, reads);
   if (inner) {
     // Those calls may have been all that kept the decoder: what the slice's
     // statements read is worked out anew.
