@@ -245,6 +245,17 @@ function sliceStatement(path, binding) {
   return statementInScope(path, binding.scope);
 }
 
+// The statement a slice takes for a reference that changes or hands on a
+// binding (see changesOrHandsOn): the statement of the binding's scope that
+// holds it; but a plain statement in the same block as the one that
+// declares the binding (`set(f, 2);` beside `var f; f = function ...` in a
+// branch) is taken alone, since it runs wherever the binding is made.
+function handingStatement(reference, binding, declaring) {
+  const near = listStatement(reference);
+  if (near && near.isExpressionStatement() && near.container === declaring.container) return near;
+  return statementInScope(reference, binding.scope);
+}
+
 function isInside(path, ancestor) {
   for (let p = path; p; p = p.parentPath) {
     if (p === ancestor || p.node === ancestor.node) return true;
@@ -328,7 +339,7 @@ export class Slice {
         }
         continue;
       }
-      const changer = statementInScope(reference, binding.scope);
+      const changer = handingStatement(reference, binding, statement);
       if (changer) {
         this.rotated = true;
         this.addMutator(changer, statement);

@@ -393,6 +393,31 @@ TEST(DecoderPassesTest, ObfuscatedShapesComeBackPlainComputingTheSame) {
        Redeclared(kLocalDecoders),
        {"_0xlocal"},
        {}},
+      {"a decoder made in a branch and handed to a helper there: the slice "
+       "takes that call, not the branching that needs the function's "
+       "arguments",
+       "var setLength = function (fn, n = 1) {\n"
+       "  Object.defineProperty(fn, 'length', {value: n});\n"
+       "  return fn;\n"
+       "};\n"
+       "function pick(p) {\n"
+       "  var out = [];\n"
+       "  if (p.k.length > 5) {\n"
+       "    out.push('long');\n"
+       "  } else {\n"
+       "    var _0xget;\n"
+       "    _0xget = function (i) { return _0xarr()[i - 0x10]; };\n"
+       "    setLength(_0xget, 1);\n"
+       "    out.push(_0xget(0x10) + _0xget(0x12), _0xget(0x14));\n"
+       "  }\n"
+       "  return out;\n"
+       "}\n"
+       "function results() {\n"
+       "  var more = [_0xdec(0x11), _0xdec(0x13), _0xdec(0x15)];\n"
+       "  return pick({k: 'ok'}).concat(more);\n"
+       "}\n",
+       {"_0xget"},
+       {"p.k.length > 5"}},
       {"a page's own tests of its address and of the date stay: they do "
        "more than a lock's countermeasure",
        "function guard(go) {\n"
