@@ -7,7 +7,7 @@
 // that would not print back as the same value (-0, NaN, Infinity, numbers
 // beyond the exact integers or with exponents) stays as it was written.
 // Comparisons are left to the dead-branch pass.
-import { literalValue as literal, rewriteNodes, someNode, t, treeChanged } from './babel.js';
+import { literalValue as literal, rewriteNodes, someNode, t } from './babel.js';
 import { arithmetic } from './operators.js';
 
 // Results longer than this stay unfolded (`'x'['repeat'](1e6)`).
@@ -126,7 +126,9 @@ function foldNode(node, ast, state) {
   return undefined;
 }
 
-// Needs no scopes: it reads no binding. Inner expressions are folded first.
+// Needs no scopes: it reads no binding. Nor does it change them: what it
+// folds reads and sets no variable of the program's, so the scopes' records
+// hold as they are. Inner expressions are folded first.
 export function foldLiterals(ast) {
   let changes = 0;
   const state = {ownString: null};
@@ -136,6 +138,5 @@ export function foldLiterals(ast) {
     if (replacement) changes += 1;
     return replacement;
   });
-  if (changes) treeChanged();
   return changes;
 }

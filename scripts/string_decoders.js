@@ -1153,19 +1153,63 @@ function removeUnused(slice) {
       }
     }
   }
-  let removed = 0;
-  for (const statement of statements) {
-    if (kept.has(statement) || !statement.node) continue;
-    statement.remove();
-    removed += 1;
+  const going = statements.filter((statement) => !kept.has(statement) && statement.node);
+  const declared = forgetStatements(going);
+  for (const statement of going) statement.remove();
+  // A variable the statements declared that Babel's removal left behind.
+  if (!declared || declared.some((b) => b.scope.getOwnBinding(b.identifier.name) === b)) {
+    treeChanged();
   }
-  return removed;
+  return going.length;
+}
+
+// Takes `statements`, about to go, out of the records of the bindings that
+// outlive them: what they read or set is forgotten as it is where calls
+// give way to strings (see forgetReads). Gives the bindings they declare,
+// which their removal takes away; or null where their going would change a
+// binding beyond that (a name they declare is declared again elsewhere).
+function forgetStatements(statements) {
+  const nodes = new Set();
+  const bindings = new Set();
+  for (const statement of statements) {
+    const scope = statement.parentPath.scope;
+    const names = new Set();
+    walkNodes(statement.node, (node) => {
+      nodes.add(node);
+      if (t.isIdentifier(node)) names.add(node.name);
+    });
+    for (const name of names) {
+      const binding = scope.getBinding(name);
+      if (binding) bindings.add(binding);
+    }
+  }
+  const declared = [];
+  const inside = (path) => nodes.has(path.node);
+  for (const binding of bindings) {
+    if (nodes.has(binding.identifier)) {
+      declared.push(binding);
+      if (!binding.referencePaths.every(inside) ||
+          binding.constantViolations.some((p) => !inside(p) && !p.isAssignmentExpression() &&
+                                                 !p.isUpdateExpression())) {
+        return null;
+      }
+      continue;
+    }
+    const violations = binding.constantViolations.filter((p) => !inside(p));
+    if (violations.length !== binding.constantViolations.length) {
+      binding.constantViolations = violations;
+      if (!violations.length) binding.constant = true;
+    }
+    const reads = binding.referencePaths.filter(inside).map((p) => p.node);
+    if (reads.length) forgetReads(new Map([[binding, new Set(reads)]]));
+  }
+  return declared;
 }
 
 // Aliases of decoders (`const a = _0x2b74;`) that nothing reads any more;
-// the scopes must be fresh, and stay so. An alias of an alias (`var e = d;` in each
-// function, `var d = _0x2b74;` at the top) goes once the last one that read
-// it has gone.
+// the scopes must be fresh, and stay so. An alias of an alias (`var e = d;`
+// in each function, `var d = _0x2b74;` at the top) goes once the last one
+// that read it has gone.
 function removeDeadAliases(ast, names) {
   const aliases = [];
   traverse(ast, {
@@ -1594,8 +1638,9 @@ export function decodeStringCalls(ast, context) {
     }
     if (!batch.length) break;
     for (const group of batch) markTried(context, group);
+    // What the batch changes, it keeps in the scopes' records, or says the
+    // tree changed.
     const count = runBatch(ast, batch, context, facts);
-    if (count > 0) treeChanged();
     if (batch.length > 1 && count < 0) {
       // One bad slice spoils the run (where it throws, what comes after it
       // never runs): each half is tried again, down to a function on its
