@@ -33,6 +33,20 @@ export function freshScopes() {
   scopesStale = false;
 }
 
+// Takes references out of the records of their bindings (`reads`: binding
+// -> the identifiers to forget), where a pass replaced them by what reads no
+// variable (a literal): the records are then what working out the scopes
+// anew would give, at a fraction of its cost, and the pass need not say
+// the tree changed.
+export function forgetReads(reads) {
+  for (const [binding, nodes] of reads) {
+    binding.referencePaths = binding.referencePaths.filter((ref) => !nodes.has(ref.node));
+    binding.references = binding.referencePaths.length;
+    binding.referenced = binding.references > 0;
+  }
+  reads.clear();
+}
+
 // The path of a file's program, from which passes walk and find its scope.
 export function programPathOf(ast) {
   let program = null;

@@ -4,7 +4,7 @@
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
 import {
-  freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+  forgetReads, freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
 
 function isLiteral(node) {
@@ -193,14 +193,18 @@ function inlineReads(holder, binding, elements) {
     return 0;
   }
   let changes = 0;
+  const read = new Set();
   binding.referencePaths.forEach((ref, n) => {
     if (indexes[n] === OTHER_READ) return;
     const element = elements[indexes[n]];
     // `void 0` is undefined whatever the names where it lands.
     ref.parentPath.replaceWith(t.isIdentifier(element) ?
         t.unaryExpression('void', t.numericLiteral(0)) : t.cloneNode(element));
+    read.add(ref.node);
     changes += 1;
   });
+  // The literals read nothing; the holder's removal takes the binding away.
+  forgetReads(new Map([[binding, read]]));
   if (!indexes.includes(OTHER_READ)) holder.remove();
   return changes;
 }
@@ -248,6 +252,6 @@ export function inlineConstantArrays(ast) {
       if (path.removed) binding.path.remove();
     },
   });
-  if (changes) treeChanged();
+  // The reads replaced by literals are out of the records (see inlineReads).
   return changes;
 }

@@ -22,8 +22,8 @@
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
 import {
-  freshScopes, generate, literalValue, memberName, propertyKey, someNode, t, traverse, treeChanged,
-  walkNodes,
+  forgetReads, freshScopes, generate, literalValue, memberName, propertyKey, someNode, t, traverse,
+  treeChanged, walkNodes,
 } from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
 import { readsElement } from './constant_arrays.js';
@@ -989,7 +989,8 @@ function replaceInsideCalls(inside, results, reads) {
 
 // Replaces a call whose arguments are literals, or members of objects of
 // literals, by `node`; `reads` collects, by binding, the names the call
-// read, which the bindings' records lose (see forgetReads).
+// read, which the bindings' records lose (see forgetReads): a string or a
+// built-in's name in its place reads nothing of the program's.
 function replaceCall(path, node, reads) {
   walkNodes(path.node, (inner, ancestors) => {
     if (!t.isIdentifier(inner)) return;
@@ -1001,19 +1002,6 @@ function replaceCall(path, node, reads) {
     reads.get(binding).add(inner);
   });
   path.replaceWith(node);
-}
-
-// Takes the calls replaced out of the records of the bindings they read: a
-// string or a built-in's name in their place declares and reads nothing of
-// the program's, so the records are what working out the scopes anew would
-// give, at a fraction of its cost.
-function forgetReads(reads) {
-  for (const [binding, nodes] of reads) {
-    binding.referencePaths = binding.referencePaths.filter((ref) => !nodes.has(ref.node));
-    binding.references = binding.referencePaths.length;
-    binding.referenced = binding.references > 0;
-  }
-  reads.clear();
 }
 
 // Replaces the calls whose strings came back; gives how many it replaced.
@@ -1156,9 +1144,15 @@ function removeUnused(slice) {
   const going = statements.filter((statement) => !kept.has(statement) && statement.node);
   const declared = forgetStatements(going);
   for (const statement of going) statement.remove();
-  // A variable the statements declared that Babel's removal left behind.
-  if (!declared || declared.some((b) => b.scope.getOwnBinding(b.identifier.name) === b)) {
+  if (!declared) {
     treeChanged();
+  } else {
+    // Babel's removal misses a function's own name where the function
+    // declares that name again inside (a parameter of the same name).
+    for (const binding of declared) {
+      const name = binding.identifier.name;
+      if (binding.scope.getOwnBinding(name) === binding) binding.scope.removeOwnBinding(name);
+    }
   }
   return going.length;
 }
