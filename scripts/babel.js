@@ -59,6 +59,47 @@ export function programPathOf(ast) {
   return program;
 }
 
+// The paths of the nodes of a file for which `test(node)` holds, in tree
+// order, as a walk with scopes would give them (each with its scope, worked
+// out as it is then). Paths are made only on the way to those nodes: where
+// few nodes are wanted, much cheaper than a walk, which makes one for every
+// node.
+export function pathsWhere(ast, test) {
+  const program = programPathOf(ast);
+  const NodePath = program.constructor;
+  const found = [];
+  // Each node's place (`holder`: its parent's place), its path once made.
+  const pathAt = (place) => {
+    if (!place.path) {
+      const parentPath = pathAt(place.holder);
+      place.path = NodePath.get({
+        parentPath, parent: parentPath.node, container: place.container,
+        listKey: place.listKey, key: place.key,
+      }).setContext();
+    }
+    return place.path;
+  };
+  const walk = (node, place) => {
+    if (test(node)) found.push(pathAt(place));
+    const names = t.VISITOR_KEYS[node.type];
+    if (!names) return;
+    for (let i = 0; i < names.length; i += 1) {
+      const child = node[names[i]];
+      if (Array.isArray(child)) {
+        for (let j = 0; j < child.length; j += 1) {
+          if (child[j]) {
+            walk(child[j], {holder: place, container: child, listKey: names[i], key: j, path: null});
+          }
+        }
+      } else if (child && typeof child.type === 'string') {
+        walk(child, {holder: place, container: node, listKey: undefined, key: names[i], path: null});
+      }
+    }
+  };
+  walk(program.node, {path: program});
+  return found;
+}
+
 // Calls `visit(node, ancestors)` for every node under `root`, `root` first,
 // in tree order, without Babel's paths: for a walk that only reads nodes,
 // several times cheaper than a traversal. `ancestors` holds the nodes above,

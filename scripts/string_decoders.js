@@ -22,8 +22,8 @@
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
 import {
-  forgetReads, freshScopes, generate, literalValue, memberName, propertyKey, someNode, t, traverse,
-  treeChanged, walkNodes,
+  forgetReads, freshScopes, generate, literalValue, memberName, pathsWhere, propertyKey, someNode, t,
+  traverse, treeChanged, walkNodes,
 } from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
 import { readsElement } from './constant_arrays.js';
@@ -548,36 +548,38 @@ function setsLength(call) {
 // The calls of every function that looks like a decoder, grouped by it.
 function findCandidates(ast) {
   const groups = new Map();  // binding -> {binding, calls, other}
-  traverse(ast, {
-    CallExpression(path) {
-      const callee = path.node.callee;
-      if (!t.isIdentifier(callee)) return;
-      const binding = functionBinding(path.scope, callee.name);
-      if (!binding) return;
-      let group = groups.get(binding);
-      if (!group) {
-        group = {binding, calls: [], other: 0};
-        groups.set(binding, group);
-      }
-      const args = [];
-      for (const arg of path.get('arguments')) {
-        const literal = literalArgument(arg);
-        if (!literal) {
-          group.other += 1;
-          return;
-        }
-        args.push(literal.value);
-      }
-      if (args.length === 0 || args.length > 5) {
-        group.other += 1;
-        return;
-      }
-      group.calls.push({path, args});
-    },
-  });
+  const calls = pathsWhere(ast, (node) => node.type === 'CallExpression' &&
+                                          node.callee.type === 'Identifier');
+  for (const path of calls) addCall(groups, path);
   return [...groups.values()].filter(
       (g) => g.calls.length >= 1 &&
           (g.calls.length >= g.other || g.calls.length >= MANY_CALLS));
+}
+
+// Counts the call `path` for the function it calls, in `groups`: with its
+// arguments where all are literals, else as another use.
+function addCall(groups, path) {
+  const binding = functionBinding(path.scope, path.node.callee.name);
+  if (!binding) return;
+  let group = groups.get(binding);
+  if (!group) {
+    group = {binding, calls: [], other: 0};
+    groups.set(binding, group);
+  }
+  const args = [];
+  for (const arg of path.get('arguments')) {
+    const literal = literalArgument(arg);
+    if (!literal) {
+      group.other += 1;
+      return;
+    }
+    args.push(literal.value);
+  }
+  if (args.length === 0 || args.length > 5) {
+    group.other += 1;
+    return;
+  }
+  group.calls.push({path, args});
 }
 
 // Runs the slice and the calls in the sandbox. Gives, for each distinct call,
@@ -1206,16 +1208,13 @@ function forgetStatements(statements) {
 // that read it has gone.
 function removeDeadAliases(ast, names) {
   const aliases = [];
-  traverse(ast, {
-    VariableDeclarator(path) {
-      const id = path.node.id;
-      const init = path.node.init;
-      if (!t.isIdentifier(id) || !t.isIdentifier(init) || !names.has(init.name)) return;
-      const binding = path.scope.getBinding(id.name);
-      if (!binding || !isConstant(binding)) return;
-      aliases.push({path, binding, source: path.scope.getBinding(init.name)});
-    },
-  });
+  const declarators = pathsWhere(ast, (node) => node.type === 'VariableDeclarator' &&
+      t.isIdentifier(node.id) && t.isIdentifier(node.init) && names.has(node.init.name));
+  for (const path of declarators) {
+    const binding = path.scope.getBinding(path.node.id.name);
+    if (!binding || !isConstant(binding)) continue;
+    aliases.push({path, binding, source: path.scope.getBinding(path.node.init.name)});
+  }
   let removed = 0;
   for (let progress = true; progress;) {
     progress = false;
