@@ -1,7 +1,7 @@
 // Which obfuscator made a text, told by the stamps and shapes it leaves, for
 // the report; and the stamps themselves, which go once nothing reads them.
 import {
-  freshScopes, inert, someNode, t, traverse, treeChanged, walkNodes,
+  freshScopes, inert, pathsWhere, programPathOf, someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
 import { isUnusedMovedFunction } from './moved_declarations.js';
 
@@ -87,6 +87,10 @@ function isStampValue(node) {
 function isStampCheck(statement) {
   const expression = statement.node.expression;
   if (!t.isCallExpression(expression) || !t.isFunction(expression.callee)) return false;
+  // The walk with scopes only where a stamp is.
+  if (!someNode(expression, (node) => t.isStringLiteral(node) && STAMP.test(node.value))) {
+    return false;
+  }
   let stamped = false;
   let touches = false;
   statement.traverse({
@@ -175,41 +179,35 @@ export function removeUnusedLocals(ast) {
 export function removeStamps(ast) {
   let removed = 0;
   freshScopes();
-  traverse(ast, {
-    VariableDeclarator(path) {
-      const id = path.node.id;
-      if (!t.isIdentifier(id) || !isStampValue(path.node.init)) return;
-      if (t.isArrayExpression(path.node.init) &&
-          !path.node.init.elements.some((e) => /_0x|jsjiami|sojson/.test(e.value))) {
-        return;
-      }
-      const binding = path.scope.getBinding(id.name);
-      if (!binding || binding.referenced) return;
-      for (const violation of binding.constantViolations) {
-        if (violation === path) continue;
-        if (!violation.isAssignmentExpression() || !isStampValue(violation.node.right) ||
-            !violation.parentPath.isExpressionStatement()) {
-          return;
-        }
-      }
-      for (const violation of binding.constantViolations) {
-        if (violation !== path && violation.node) violation.parentPath.remove();
-      }
+  const stamps = pathsWhere(ast, (node) => node.type === 'VariableDeclarator' &&
+      t.isIdentifier(node.id) && isStampValue(node.init) &&
+      (!t.isArrayExpression(node.init) ||
+       node.init.elements.some((e) => /_0x|jsjiami|sojson/.test(e.value))));
+  for (const path of stamps) {
+    if (!path.node) continue;
+    const binding = path.scope.getBinding(path.node.id.name);
+    if (!binding || binding.referenced) continue;
+    const others = binding.constantViolations.filter((violation) => violation !== path);
+    if (!others.every((violation) => violation.isAssignmentExpression() &&
+                                     isStampValue(violation.node.right) &&
+                                     violation.parentPath.isExpressionStatement())) {
+      continue;
+    }
+    for (const violation of others) {
+      if (violation.node) violation.parentPath.remove();
+    }
+    path.remove();
+    removed += 1;
+  }
+  for (const path of programPathOf(ast).get('body')) {
+    if (path.isExpressionStatement() && isStampCheck(path)) {
       path.remove();
       removed += 1;
-    },
-  });
-  traverse(ast, {
-    ExpressionStatement(path) {
-      if (path.parentPath.isProgram() && isStampCheck(path)) {
-        path.remove();
-        removed += 1;
-      }
-    },
-    EmptyStatement(path) {
-      if (Array.isArray(path.container)) path.remove();
-    },
-  });
+    }
+  }
+  for (const path of pathsWhere(ast, (node) => node.type === 'EmptyStatement')) {
+    if (path.node && Array.isArray(path.container)) path.remove();
+  }
   if (removed) treeChanged();
   return removed;
 }
