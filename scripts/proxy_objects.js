@@ -8,7 +8,7 @@
 // goes when nothing reads it any more. An object handed on, read by a
 // computed key or written anywhere else stays whole; a proxy that calls
 // another proxy is resolved in a later round, once the inner one is inlined.
-import { freshScopes, memberName, propertyKey, someNode, t, traverse, treeChanged } from './babel.js';
+import { freshScopes, memberName, pathsWhere, propertyKey, someNode, t, treeChanged } from './babel.js';
 
 function isLiteral(node) {
   return t.isStringLiteral(node) || t.isNumericLiteral(node) ||
@@ -257,14 +257,8 @@ function inlineObject(declarator, moved) {
 export function inlineProxyObjects(ast) {
   let changes = 0;
   freshScopes();
-  const objects = [];
-  traverse(ast, {
-    VariableDeclarator(path) {
-      if (t.isIdentifier(path.node.id) && t.isObjectExpression(path.node.init)) {
-        objects.push(path);
-      }
-    },
-  });
+  const objects = pathsWhere(ast, (node) => node.type === 'VariableDeclarator' &&
+      t.isIdentifier(node.id) && t.isObjectExpression(node.init));
   // Bindings are counted afresh once an earlier object moved or took out
   // a name of another object (the references of the rest stay as they
   // were).
