@@ -4,7 +4,7 @@
 // the element it reads. An array that is written to, handed on, or read any
 // other way stays as it is; one that nothing reads any more goes.
 import {
-  forgetReads, freshScopes, runsNothing, someNode, t, traverse, treeChanged, walkNodes,
+  forgetReads, freshScopes, pathsWhere, runsNothing, someNode, t, treeChanged, walkNodes,
 } from './babel.js';
 
 function isLiteral(node) {
@@ -67,48 +67,48 @@ function keyName(node, computed) {
 // `name`. Gives the number of reads replaced.
 function inlineHolders(ast) {
   let changes = 0;
-  traverse(ast, {
-    VariableDeclarator(path) {
-      const id = path.node.id;
-      const init = path.node.init;
-      if (!t.isIdentifier(id) || !t.isObjectExpression(init) || !init.properties.length) return;
-      const members = new Map();
-      for (const property of init.properties) {
-        if (!t.isObjectProperty(property) || !t.isIdentifier(property.value)) return;
-        const key = keyName(property.key, property.computed);
-        if (key === null) return;
-        members.set(key, property.value);
-      }
-      const binding = path.scope.getBinding(id.name);
-      if (!binding || !binding.referenced || !isConstant(binding, path)) return;
-      const reads = binding.referencePaths.map((ref) => {
-        const parent = ref.parentPath;
-        if (!parent.isMemberExpression() || ref.key !== 'object') return null;
-        const key = keyName(parent.node.property, parent.node.computed);
-        const outer = parent.parentPath;
-        if (key === null || !members.has(key) ||
-            (outer.isAssignmentExpression() && parent.key === 'left') ||
-            outer.isUpdateExpression() || outer.isUnaryExpression({operator: 'delete'}) ||
-            (outer.isCallExpression() && parent.key === 'callee')) {
-          return null;
-        }
-        // The name must mean the same where the read is.
-        const target = members.get(key);
-        if (parent.scope.getBinding(target.name) !== path.scope.getBinding(target.name)) {
-          return null;
-        }
-        return {parent, target};
-      });
-      if (reads.some((read) => read === null)) return;
-      for (const read of reads) {
-        read.parent.replaceWith(t.identifier(read.target.name));
-        changes += 1;
-      }
-      path.remove();
-    },
-  });
+  const holders = pathsWhere(ast, (node) => node.type === 'VariableDeclarator' &&
+      t.isIdentifier(node.id) && t.isObjectExpression(node.init) &&
+      node.init.properties.length > 0 &&
+      node.init.properties.every((p) => t.isObjectProperty(p) && t.isIdentifier(p.value) &&
+                                        keyName(p.key, p.computed) !== null));
+  for (const path of holders) {
+    if (path.node) changes += inlineHolder(path);
+  }
   if (changes) treeChanged();
   return changes;
+}
+
+// One holder (see inlineHolders), where every read is one of its names.
+function inlineHolder(path) {
+  const members = new Map();
+  for (const property of path.node.init.properties) {
+    members.set(keyName(property.key, property.computed), property.value);
+  }
+  const binding = path.scope.getBinding(path.node.id.name);
+  if (!binding || !binding.referenced || !isConstant(binding, path)) return 0;
+  const reads = binding.referencePaths.map((ref) => {
+    const parent = ref.parentPath;
+    if (!parent.isMemberExpression() || ref.key !== 'object') return null;
+    const key = keyName(parent.node.property, parent.node.computed);
+    const outer = parent.parentPath;
+    if (key === null || !members.has(key) ||
+        (outer.isAssignmentExpression() && parent.key === 'left') ||
+        outer.isUpdateExpression() || outer.isUnaryExpression({operator: 'delete'}) ||
+        (outer.isCallExpression() && parent.key === 'callee')) {
+      return null;
+    }
+    // The name must mean the same where the read is.
+    const target = members.get(key);
+    if (parent.scope.getBinding(target.name) !== path.scope.getBinding(target.name)) {
+      return null;
+    }
+    return {parent, target};
+  });
+  if (reads.some((read) => read === null)) return 0;
+  for (const read of reads) read.parent.replaceWith(t.identifier(read.target.name));
+  path.remove();
+  return reads.length;
 }
 
 // An array of two or more literals, the shape this pass inlines
@@ -218,40 +218,45 @@ export function inlineConstantArrays(ast) {
     treeChanged();
     freshScopes();
   }
-  traverse(ast, {
-    VariableDeclarator(path) {
-      const id = path.node.id;
-      if (!t.isIdentifier(id) || !t.isArrayExpression(path.node.init)) return;
-      const binding = path.scope.getBinding(id.name);
-      if (!binding || !(binding.constant || (binding.constantViolations.length === 1 &&
-                                             binding.constantViolations[0] === path))) {
-        return;
-      }
-      changes += inlineReads(path, binding, path.node.init.elements);
-    },
-    // `var a; ... a = [...]` (js-confuser's array, filled where the program
-    // begins to run): where nothing before the assignment in its body runs
-    // any code, every read comes after it.
-    ExpressionStatement(path) {
-      const expression = path.node.expression;
-      if (!t.isAssignmentExpression(expression, {operator: '='}) ||
-          !t.isIdentifier(expression.left) || !t.isArrayExpression(expression.right)) {
-        return;
-      }
-      const binding = path.scope.getBinding(expression.left.name);
-      const block = binding && binding.scope.block;
-      if (!binding || binding.kind !== 'var' || binding.path.node.init ||
-          binding.constantViolations.length !== 1 ||
-          binding.constantViolations[0].node !== expression ||
-          (path.parent !== block && path.parent !== block.body)) {
-        return;
-      }
-      if (!path.getAllPrevSiblings().every((sibling) => runsNothing(sibling.node))) return;
-      changes += inlineReads(path, binding, expression.right.elements);
-      // With the assignment gone, the declaration has nothing left to hold.
-      if (path.removed) binding.path.remove();
-    },
-  });
+  const arrays = pathsWhere(ast, (node) =>
+    (node.type === 'VariableDeclarator' && t.isIdentifier(node.id) &&
+     t.isArrayExpression(node.init)) ||
+    (node.type === 'ExpressionStatement' &&
+     t.isAssignmentExpression(node.expression, {operator: '='}) &&
+     t.isIdentifier(node.expression.left) && t.isArrayExpression(node.expression.right)));
+  for (const path of arrays) {
+    if (!path.node) continue;
+    changes += path.isVariableDeclarator() ? inlineDeclared(path) : inlineAssigned(path);
+  }
   // The reads replaced by literals are out of the records (see inlineReads).
+  return changes;
+}
+
+function inlineDeclared(path) {
+  const binding = path.scope.getBinding(path.node.id.name);
+  if (!binding || !(binding.constant || (binding.constantViolations.length === 1 &&
+                                         binding.constantViolations[0] === path))) {
+    return 0;
+  }
+  return inlineReads(path, binding, path.node.init.elements);
+}
+
+// `var a; ... a = [...]` (js-confuser's array, filled where the program
+// begins to run): where nothing before the assignment in its body runs any
+// code, every read comes after it.
+function inlineAssigned(path) {
+  const expression = path.node.expression;
+  const binding = path.scope.getBinding(expression.left.name);
+  const block = binding && binding.scope.block;
+  if (!binding || binding.kind !== 'var' || binding.path.node.init ||
+      binding.constantViolations.length !== 1 ||
+      binding.constantViolations[0].node !== expression ||
+      (path.parent !== block && path.parent !== block.body)) {
+    return 0;
+  }
+  if (!path.getAllPrevSiblings().every((sibling) => runsNothing(sibling.node))) return 0;
+  const changes = inlineReads(path, binding, expression.right.elements);
+  // With the assignment gone, the declaration has nothing left to hold.
+  if (path.removed) binding.path.remove();
   return changes;
 }
