@@ -59,14 +59,18 @@ export function programPathOf(ast) {
   return program;
 }
 
-// The paths of the nodes of a file for which `test(node)` holds, in tree
-// order, as a walk with scopes would give them (each with its scope, worked
-// out as it is then). Paths are made only on the way to those nodes: where
-// few nodes are wanted, much cheaper than a walk, which makes one for every
-// node.
+// The paths of the nodes of a file for which `test(node, parent,
+// grandparent)` holds, in tree order, as a walk with scopes would give them
+// (each with its scope, worked out as it is then). Paths are made only on
+// the way to those nodes: where few nodes are wanted, much cheaper than a
+// walk, which makes one for every node.
 export function pathsWhere(ast, test) {
-  const program = programPathOf(ast);
-  const NodePath = program.constructor;
+  return pathsUnder(programPathOf(ast), test);
+}
+
+// The same for the nodes under `root`, a path (not `root` itself).
+export function pathsUnder(root, test) {
+  const NodePath = root.constructor;
   const found = [];
   // Each node's place (`holder`: its parent's place), its path once made.
   const pathAt = (place) => {
@@ -79,24 +83,25 @@ export function pathsWhere(ast, test) {
     }
     return place.path;
   };
-  const walk = (node, place) => {
-    if (test(node)) found.push(pathAt(place));
+  const walk = (node, place, parent, grandparent) => {
+    if (parent && test(node, parent, grandparent)) found.push(pathAt(place));
     const names = t.VISITOR_KEYS[node.type];
     if (!names) return;
     for (let i = 0; i < names.length; i += 1) {
       const child = node[names[i]];
       if (Array.isArray(child)) {
         for (let j = 0; j < child.length; j += 1) {
-          if (child[j]) {
-            walk(child[j], {holder: place, container: child, listKey: names[i], key: j, path: null});
-          }
+          if (!child[j]) continue;
+          const at = {holder: place, container: child, listKey: names[i], key: j, path: null};
+          walk(child[j], at, node, parent);
         }
       } else if (child && typeof child.type === 'string') {
-        walk(child, {holder: place, container: node, listKey: undefined, key: names[i], path: null});
+        const at = {holder: place, container: node, listKey: undefined, key: names[i], path: null};
+        walk(child, at, node, parent);
       }
     }
   };
-  walk(program.node, {path: program});
+  walk(root.node, {path: root}, null, null);
   return found;
 }
 

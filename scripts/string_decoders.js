@@ -22,8 +22,8 @@
 // function without a store may still hand out built-in objects by key
 // (js-confuser's global concealing): its calls become the objects' names.
 import {
-  forgetReads, freshScopes, generate, literalValue, memberName, pathsWhere, propertyKey, someNode, t,
-  traverse, treeChanged, walkNodes,
+  forgetReads, freshScopes, generate, literalValue, memberName, pathsUnder, pathsWhere, propertyKey,
+  someNode, t, traverse, treeChanged, walkNodes,
 } from './babel.js';
 import { isEndlessLoop } from './confuser_locks.js';
 import { readsElement } from './constant_arrays.js';
@@ -427,30 +427,28 @@ function statementFacts(statement, cache) {
   let facts = cache.get(statement.node);
   if (facts) return facts;
   facts = {bindings: [], hasStore: false, bigStore: false};
-  const seen = new Set();
-  statement.traverse({
-    ReferencedIdentifier(path) {
-      const binding = path.scope.getBinding(path.node.name);
-      if (!binding || seen.has(binding) || isInside(binding.path, statement)) return;
-      if (binding.kind === 'param' && isInside(binding.scope.path, statement)) {
-        return;
-      }
-      seen.add(binding);
-      facts.bindings.push(binding);
-    },
-    ArrayExpression(path) {
-      const strings = path.node.elements.filter((e) => t.isStringLiteral(e));
-      if (strings.length >= 2 && strings.length * 2 >= path.node.elements.length) {
+  const reads = pathsUnder(statement, (node, parent, grandparent) => {
+    if (node.type === 'ArrayExpression') {
+      const strings = node.elements.filter((e) => t.isStringLiteral(e));
+      if (strings.length >= 2 && strings.length * 2 >= node.elements.length) {
         facts.hasStore = true;
         if (strings.length >= BIG_STORE) facts.bigStore = true;
       }
-    },
-    StringLiteral(path) {
-      const length = path.node.value.length;
+    } else if (node.type === 'StringLiteral') {
+      const length = node.value.length;
       if (length >= LONG_STORE) facts.hasStore = true;
       if (length >= LONG_STORE * 5) facts.bigStore = true;
-    },
+    }
+    return node.type === 'Identifier' && t.isReferenced(node, parent, grandparent);
   });
+  const seen = new Set();
+  for (const path of reads) {
+    const binding = path.scope.getBinding(path.node.name);
+    if (!binding || seen.has(binding) || isInside(binding.path, statement)) continue;
+    if (binding.kind === 'param' && isInside(binding.scope.path, statement)) continue;
+    seen.add(binding);
+    facts.bindings.push(binding);
+  }
   cache.set(statement.node, facts);
   return facts;
 }
@@ -1344,25 +1342,18 @@ function leavesItsFunction(statement) {
     return true;
   }
   let leaves = false;
-  statement.traverse({
-    Function(path) {
-      path.skip();
-    },
-    ReturnStatement(path) {
+  walkNodes(statement.node, (node, ancestors) => {
+    if (leaves || t.isFunction(node)) return false;
+    if (t.isReturnStatement(node)) {
       leaves = true;
-      path.stop();
-    },
-    'BreakStatement|ContinueStatement'(path) {
+    } else if (t.isBreakStatement(node) || t.isContinueStatement(node)) {
       // One that stays inside the statement is fine.
-      const label = path.node.label && path.node.label.name;
-      const target = path.findParent((p) =>
-          label ? p.isLabeledStatement() && p.node.label.name === label
-                : p.isLoop() || (p.isSwitchStatement() && path.isBreakStatement()));
-      if (!target || !isInside(target, statement)) {
-        leaves = true;
-        path.stop();
-      }
-    },
+      const label = node.label && node.label.name;
+      leaves = !ancestors.some((outer) =>
+          label ? t.isLabeledStatement(outer) && outer.label.name === label
+                : t.isLoop(outer) || (t.isSwitchStatement(outer) && t.isBreakStatement(node)));
+    }
+    return !leaves;
   });
   return leaves;
 }
